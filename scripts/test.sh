@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Needs no display: tests that need
+# one start their own Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh"
+build=${TOLVANE_BUILD_DIR:-$root/build}
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,59 @@
+#include "core/Cell.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tolvane {
+
+std::optional<double> ParseNumber(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
+    if (b == e)
+        return std::nullopt;
+    if (text[b] == '+')
+        ++b;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(text.data() + b, text.data() + e, v);
+    if (ec != std::errc() || ptr != text.data() + e || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::string FormatNumber(double value) {
+    if (value == 0)
+        return "0";
+    char buf[64];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    if (ec != std::errc())
+        return "0";
+    return std::string(buf, ptr);
+}
+
+std::string Cell::Text() const {
+    if (auto* s = std::get_if<std::string>(&value_))
+        return *s;
+    if (auto* d = std::get_if<double>(&value_))
+        return FormatNumber(*d);
+    return {};
+}
+
+std::optional<double> Cell::TryNumber() const {
+    if (auto* d = std::get_if<double>(&value_))
+        return *d;
+    if (auto* s = std::get_if<std::string>(&value_))
+        return ParseNumber(*s);
+    return std::nullopt;
+}
+
+double Cell::Number() const {
+    if (auto v = TryNumber())
+        return *v;
+    throw ConversionError("\"" + Text() + "\" is not a valid number");
+}
+
+int Cell::Integer() const { return static_cast<int>(std::nearbyint(Number())); }
+
+} // namespace tolvane

@@ -1,0 +1,30 @@
+#pragma once
+// Message boxes and the program's deliberate pauses go through here, so that tests of the
+// real program can see every message and need not wait.
+//
+// Environment seam:
+//   TOLVANE_TEST_MESSAGES=FILE   every message appends "caption<TAB>text\n" to FILE (line
+//                                breaks in the text written as \n) and returns at once.
+//   TOLVANE_TEST_PAUSE_SCALE=F   every pause lasts F times as long (0: none).
+#include <functional>
+#include <string>
+
+namespace tolvane {
+
+// Shows a modal message box with an OK button (or records it, see above).
+// Without a QApplication the message goes to stderr.
+void ShowMessage(const std::string& caption, const std::string& text);
+
+// Waits `seconds` (scaled by TOLVANE_TEST_PAUSE_SCALE); nothing else runs meanwhile.
+void Pause(double seconds);
+
+// The caption the program's own message boxes carry.
+const std::string& ProgramCaption();
+
+// Tests may capture messages in-process instead of through the environment.
+using MessageHook = std::function<void(const std::string& caption, const std::string& text)>;
+void SetMessageHook(MessageHook hook); // empty hook: back to normal
+using PauseHook = std::function<void(double seconds)>;
+void SetPauseHook(PauseHook hook);
+
+} // namespace tolvane

@@ -1,0 +1,51 @@
+#include "core/Cell.h"
+#include "core/KeyTable.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace tolvane;
+
+TEST(Cell, ConvertsWithDotWhateverTheLocale) {
+    // A decimal-comma locale must not change how key-file numbers read.
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    std::string saved = old ? old : "C";
+    bool haveComma = std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "nl_NL.UTF-8");
+    struct Case {
+        std::string text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1.5", 1.5}, {"-20", -20}, {" 7 ", 7}, {"+3", 3}, {"1,5", std::nullopt},
+        {"", std::nullopt}, {"abc", std::nullopt}, {"1.5x", std::nullopt}, {"nan", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cell(c.text).TryNumber(), c.value) << c.text;
+    EXPECT_EQ(FormatNumber(1.5), "1.5");
+    EXPECT_EQ(FormatNumber(-250), "-250");
+    std::setlocale(LC_ALL, saved.c_str());
+    (void)haveComma;
+}
+
+TEST(Cell, EmptyTextAndNumberCells) {
+    EXPECT_TRUE(Cell().IsEmpty());
+    EXPECT_THROW(Cell().Number(), ConversionError);
+    EXPECT_THROW(Cell("x").Number(), ConversionError);
+    EXPECT_EQ(Cell("0012").Text(), "0012"); // text kept as read
+    EXPECT_EQ(Cell(12.0).Text(), "12");
+    EXPECT_EQ(Cell("12").Number(), Cell(12.0).Number());
+}
+
+TEST(KeyTable, IndexesAreChecked) {
+    ResetKeyTable();
+    KeyFields(1, 1) = Cell("a");
+    KeyFields(2000, 100) = Cell(5.0);
+    EXPECT_EQ(KeyFields(1, 1).Text(), "a");
+    EXPECT_THROW(KeyFields(0, 1), std::out_of_range);
+    EXPECT_THROW(KeyFields(2001, 1), std::out_of_range);
+    EXPECT_THROW(KeyFields(1, 101), std::out_of_range);
+    EXPECT_THROW(KeyLines(-1, 9), std::out_of_range);
+    EXPECT_THROW(KeySoundNames[2001], std::out_of_range);
+    ResetKeyTable();
+    EXPECT_TRUE(KeyFields(2000, 100).IsEmpty());
+}
