@@ -1,0 +1,103 @@
+#include "platform/ui/Controls.h"
+#include "platform/ui/Align.h"
+#include "platform/ui/Messages.h"
+#include "support/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace tolvane;
+
+TEST(Controls, ChangeHandlerRunsOnlyOnARealChange) {
+    test::App();
+    QWidget parent;
+    auto* box = new ui::CheckBox("S", &parent);
+    auto* bar = new ui::ScrollBar(&parent);
+    bar->setRange(0, 10);
+    auto* radioA = new ui::RadioButton("a", &parent);
+    auto* radioB = new ui::RadioButton("b", &parent);
+    int boxCalls = 0, barCalls = 0, aCalls = 0, bCalls = 0;
+    box->OnChange = [&] { ++boxCalls; };
+    bar->OnChange = [&] { ++barCalls; };
+    radioA->OnChange = [&] { ++aCalls; };
+    radioB->OnChange = [&] { ++bCalls; };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int box, bar, a, b; // handler calls expected so far
+    } steps[] = {
+        {"box to its own state", [&] { box->SetChecked(false); }, 0, 0, 0, 0},
+        {"box ticked by code", [&] { box->SetChecked(true); }, 1, 0, 0, 0},
+        {"box ticked again", [&] { box->SetChecked(true); }, 1, 0, 0, 0},
+        {"box clicked", [&] { box->click(); }, 2, 0, 0, 0},
+        {"bar to its own position", [&] { bar->SetPosition(0); }, 2, 0, 0, 0},
+        {"bar moved by code", [&] { bar->SetPosition(4); }, 2, 1, 0, 0},
+        {"bar clamped to the same end", [&] { bar->SetPosition(40); }, 2, 2, 0, 0},
+        {"bar past its end again", [&] { bar->SetPosition(50); }, 2, 2, 0, 0},
+        {"radio a checked", [&] { radioA->SetChecked(true); }, 2, 2, 1, 0},
+        {"radio b checked unchecks a", [&] { radioB->SetChecked(true); }, 2, 2, 2, 1},
+        {"radio b checked again", [&] { radioB->SetChecked(true); }, 2, 2, 2, 1},
+        {"radio b unchecked by code", [&] { radioB->SetChecked(false); }, 2, 2, 2, 2},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(boxCalls, s.box) << s.what;
+        EXPECT_EQ(barCalls, s.bar) << s.what;
+        EXPECT_EQ(aCalls, s.a) << s.what;
+        EXPECT_EQ(bCalls, s.b) << s.what;
+    }
+    EXPECT_EQ(bar->Position(), 10);
+    EXPECT_FALSE(radioA->Checked());
+    EXPECT_FALSE(radioB->Checked());
+}
+
+TEST(Controls, HandlerErrorsBecomeMessagesWhenTheToolkitRunsThem) {
+    test::App();
+    std::vector<std::string> messages;
+    SetMessageHook([&](const std::string&, const std::string& text) { messages.push_back(text); });
+    QWidget parent;
+    auto* box = new ui::CheckBox("D", &parent);
+    box->OnChange = [] { throw std::runtime_error("error, nr"); };
+    box->SetChecked(true); // the change signal runs the handler guarded
+    EXPECT_TRUE(box->Checked());
+    EXPECT_THROW(box->OnChange(), std::runtime_error) << "a direct call reaches the caller";
+    auto guarded = ui::GuardHandler([](int n) { throw std::out_of_range(std::to_string(n)); });
+    guarded(7);
+    ui::RunGuarded([] { throw 42; });
+    SetMessageHook({});
+    EXPECT_EQ(messages, (std::vector<std::string>{"error, nr", "7", "error, unknown failure"}));
+}
+
+TEST(Controls, AlignClientFillsAndNoneRestores) {
+    test::App();
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.show(); // a hidden window hears of its resize only when it shows
+    auto* bar = new QWidget(&parent);
+    ui::Place(bar, 5, 5, 50, 26);
+    auto* memo = new QWidget(&parent);
+    ui::Place(memo, 11, 32, 104, 50);
+    ui::SetAlign(bar, ui::Align::Top);
+    ui::SetAlign(memo, ui::Align::Client);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 300, 26));
+    EXPECT_EQ(memo->geometry(), QRect(0, 26, 300, 174));
+    parent.resize(400, 300);
+    EXPECT_EQ(memo->geometry(), QRect(0, 26, 400, 274));
+    ui::SetAlign(memo, ui::Align::None);
+    EXPECT_EQ(memo->geometry(), QRect(11, 32, 104, 50));
+}
+
+TEST(Controls, TextsCrossAsLatin1) {
+    test::App();
+    QWidget parent;
+    auto* edit = new ui::Edit("", &parent);
+    const std::string bytes = "caf\xe9 \xff\x80";
+    edit->SetText(bytes);
+    EXPECT_EQ(edit->Text(), bytes);
+    auto* label = new ui::Label("x", &parent, 3, 4);
+    label->SetCaption(bytes);
+    EXPECT_EQ(label->Caption(), bytes);
+    EXPECT_EQ(label->pos(), QPoint(3, 4));
+}
