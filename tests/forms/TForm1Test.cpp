@@ -1,5 +1,5 @@
 #include "forms/TForm1.h"
-#include "support/QtApp.h"
+#include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
 

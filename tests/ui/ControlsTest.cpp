@@ -1,7 +1,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Messages.h"
-#include "support/QtApp.h"
+#include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/ui/Controls.h"
-#include "support/QtApp.h"
+#include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
 

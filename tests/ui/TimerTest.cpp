@@ -1,6 +1,6 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/Messages.h"
-#include "support/QtApp.h"
+#include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
 
