@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include <QButtonGroup>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -107,15 +108,26 @@ CheckBox::CheckBox(const QString& caption, QWidget* parent)
 
 RadioButton::RadioButton(const QString& caption, QWidget* parent)
     : MouseEvents<QRadioButton>(caption, parent) {
+    // The radios of one parent form a group, and only those: the toolkit's own grouping
+    // would take in the radios of nested panels too.
+    if (parent) {
+        auto* group = parent->findChild<QButtonGroup*>(QStringLiteral("tolvaneRadioGroup"),
+                                                       Qt::FindDirectChildrenOnly);
+        if (!group) {
+            group = new QButtonGroup(parent);
+            group->setObjectName(QStringLiteral("tolvaneRadioGroup"));
+        }
+        group->addButton(this);
+    }
     QObject::connect(this, &QRadioButton::toggled, this, [this] { OnChange.Dispatch(); });
 }
 
 void RadioButton::SetChecked(bool checked) {
-    if (!checked && isChecked() && autoExclusive()) {
+    if (!checked && isChecked() && group()) {
         // The toolkit keeps one radio of a group checked; code may leave none.
-        setAutoExclusive(false);
+        group()->setExclusive(false);
         setChecked(false);
-        setAutoExclusive(true);
+        group()->setExclusive(true);
         return;
     }
     setChecked(checked);
