@@ -46,12 +46,8 @@ const std::string& ProgramCaption() {
     return caption;
 }
 
-void SetMessageHook(MessageHook hook) {
-    messageHook() = std::move(hook);
-}
-void SetPauseHook(PauseHook hook) {
-    pauseHook() = std::move(hook);
-}
+void SetMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
+void SetPauseHook(PauseHook hook) { pauseHook() = std::move(hook); }
 
 void ShowMessage(const std::string& caption, const std::string& text) {
     if (messageHook()) {
