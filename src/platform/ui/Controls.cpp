@@ -123,14 +123,16 @@ RadioButton::RadioButton(const QString& caption, QWidget* parent)
 }
 
 void RadioButton::SetChecked(bool checked) {
-    if (!checked && isChecked() && group()) {
-        // The toolkit keeps one radio of a group checked; code may leave none.
-        group()->setExclusive(false);
-        setChecked(false);
-        group()->setExclusive(true);
-        return;
-    }
-    setChecked(checked);
+    RunChange([&] {
+        if (!checked && isChecked() && group()) {
+            // The toolkit keeps one radio of a group checked; code may leave none.
+            group()->setExclusive(false);
+            setChecked(false);
+            group()->setExclusive(true);
+            return;
+        }
+        setChecked(checked);
+    });
 }
 
 ScrollBar::ScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
