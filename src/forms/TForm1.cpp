@@ -149,6 +149,17 @@ TForm1::TForm1(QWidget* parent)
     FormResize();
 }
 
+void TForm1::SetSceneViewer(QWidget* viewer) {
+    QWidget* old = GLSceneViewer1;
+    viewer->setParent(this);
+    viewer->stackUnder(old);
+    SetAlign(viewer, Align::Client);
+    PopupMenu1->AttachTo(viewer);
+    viewer->show();
+    GLSceneViewer1 = viewer;
+    delete old;
+}
+
 void TForm1::FormResize() {
     const int w = width();
     const int h = height();

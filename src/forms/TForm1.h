@@ -45,9 +45,11 @@ public:
     ui::Image* Image1; // the idle picture
     ui::Panel* Panel9;
     ui::Image* Image2; // the collapsed-window picture
-    // The 3D view. A placeholder until the scene's viewer widget takes its place (same name,
-    // same stacking place, client-aligned).
+    // The 3D view: a sky-blue placeholder until SetSceneViewer puts the scene's viewer in.
     QWidget* GLSceneViewer1;
+    // Puts `viewer` in the place of the 3D view (same stacking place, client-aligned, the
+    // pop-up menu PopupMenu1) and deletes the widget that was there. The window owns it.
+    void SetSceneViewer(QWidget* viewer);
     ui::Panel* Panel4; // frame: top
     ui::Panel* Panel5; // right
     ui::Panel* Panel6; // bottom

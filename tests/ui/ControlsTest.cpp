@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 using namespace tolvane;
@@ -151,4 +156,31 @@ TEST(Controls, TextsCrossAsLatin1) {
     label->SetCaption(bytes);
     EXPECT_EQ(label->Caption(), bytes);
     EXPECT_EQ(label->pos(), QPoint(3, 4));
+}
+
+TEST(Controls, ImageLoadsAPictureFileOrKeepsItsPicture) {
+    test::App();
+    const std::string dir = ::testing::TempDir();
+    const std::string good = dir + "/tolvane-image-\xe9.png"; // a name that is not UTF-8
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+        std::ofstream(good, std::ios::binary).write(png.constData(), png.size());
+    }
+    const std::string bad = dir + "/tolvane-image-bad.png";
+    std::ofstream(bad, std::ios::binary) << "not a picture";
+
+    ui::Image image(nullptr);
+    EXPECT_TRUE(image.hasScaledContents());
+    EXPECT_TRUE(image.LoadFromFile(good));
+    EXPECT_EQ(image.Picture().size(), QSize(4, 3));
+    EXPECT_FALSE(image.LoadFromFile(bad));
+    EXPECT_FALSE(image.LoadFromFile(dir + "/missing.png"));
+    EXPECT_EQ(image.Picture().size(), QSize(4, 3));
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
 }

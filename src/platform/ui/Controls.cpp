@@ -5,6 +5,9 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
+#include <fstream>
+#include <iterator>
+
 namespace tolvane::ui {
 
 QString FromBytes(const std::string& bytes) {
@@ -150,8 +153,14 @@ Image::Image(QWidget* parent) : MouseEvents<QLabel>(parent) {
 }
 
 bool Image::LoadFromFile(const std::string& path) {
+    // Read as bytes: a file name is bytes too, whatever the locale's encoding.
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     QPixmap picture;
-    if (!picture.load(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()))))
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(data.data()),
+                              static_cast<uint>(data.size())))
         return false;
     setPixmap(picture);
     return true;
