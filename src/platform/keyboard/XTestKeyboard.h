@@ -1,0 +1,13 @@
+#pragma once
+// The X11 keyboard backend: key events through the XTest extension on a Display connection of
+// its own, opened from $DISPLAY on first use. Without a display (or without XTest) it sends
+// nothing, says so once on stderr and reads key strings with the US layout.
+#include "platform/keyboard/SendKeys.h"
+
+#include <memory>
+
+namespace tolvane {
+
+std::shared_ptr<KeyboardBackend> MakeXTestKeyboard();
+
+} // namespace tolvane
