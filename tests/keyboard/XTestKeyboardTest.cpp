@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard/SendKeys.h"
-#include "platform/keyboard/VirtualKeys.h"
 #include "platform/keyboard/XTestKeyboard.h"
 #include "platform/ui/Messages.h"
 
@@ -108,6 +107,15 @@ TEST_F(XTestKeyboardTest, KeysArriveInTheFocusedWindow) {
         {"{{}", "+Shift_L +braceleft/S -braceleft/S -Shift_L/S"},
         {"{TAB 2}", "+Tab -Tab +Tab -Tab"},
         {"+(ab)", "+Shift_L +A/S -A/S +B/S -B/S -Shift_L/S"},
+        {"{PRTSC}{HELP}{INS}{DEL}{HOME}{END}{PGUP}{PGDN}{ESC}{BS}",
+         "+Print -Print +Help -Help +Insert -Insert +Delete -Delete +Home -Home +End -End "
+         "+Prior -Prior +Next -Next +Escape -Escape +BackSpace -BackSpace"},
+        {"[];'`-=,./\\", "+bracketleft -bracketleft +bracketright -bracketright +semicolon "
+                         "-semicolon +apostrophe -apostrophe +grave -grave +minus -minus +equal "
+                         "-equal +comma -comma +period -period +slash -slash +backslash "
+                         "-backslash"},
+        // Keys this keymap has only on a shifted level or not at all travel on spare keycodes.
+        {"{BREAK}{CLEAR}{F16}", "+Break -Break +Clear -Clear +F16 -F16"},
     };
     received();
     for (const Case& c : cases) {
@@ -128,46 +136,35 @@ TEST_F(XTestKeyboardTest, NumLockFlipsWithoutKeyEvents) {
     EXPECT_EQ(received(), "");
 }
 
-// A character the layout lacks is put on a spare keycode while its key is down, and the
-// keycode is emptied again on release.
-TEST_F(XTestKeyboardTest, CharacterOffTheLayoutUsesASpareKeycode) {
-    const int16_t code = keyboard->VkKeyScan(U'\u00E9');
-    ASSERT_EQ(code & 0xFF, vk::Packet);
-    const uint8_t spare = keyboard->MapVirtualKey(vk::Packet);
-    EXPECT_EQ(spare, 0); // chosen only when pressed
-
-    keyboard->KeyEvent(vk::Packet, 0, 0);
-    keyboard->Flush();
-    auto symbolsOf = [this](KeyCode kc) {
-        int per = 0;
-        KeySym* syms = XGetKeyboardMapping(display, kc, 1, &per);
-        std::vector<KeySym> out(syms, syms + per);
+// A character the layout lacks is put on a spare keycode; the keycode keeps it a little while
+// (clients read the new keymap only when they get to the mapping notice) and is emptied when
+// the backend goes.
+TEST_F(XTestKeyboardTest, CharactersOffTheLayoutTravelOnSpareKeycodes) {
+    auto keycodesWith = [this](KeySym wanted) {
+        int min = 0, max = 0, per = 0;
+        XDisplayKeycodes(display, &min, &max);
+        KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &per);
+        std::vector<int> out;
+        for (int kc = min; kc <= max; ++kc)
+            for (int i = 0; i < per; ++i)
+                if (syms[(kc - min) * per + i] == wanted) {
+                    out.push_back(kc);
+                    break;
+                }
         XFree(syms);
         return out;
     };
-    XSync(display, False);
-    KeyCode pressed = 0;
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == KeyPress)
-            pressed = static_cast<KeyCode>(event.xkey.keycode);
-    }
-    ASSERT_NE(pressed, 0);
-    EXPECT_EQ(symbolsOf(pressed).at(0), XK_eacute);
-
-    keyboard->KeyEvent(vk::Packet, 0, KEYEVENTF_KEYUP);
-    keyboard->Flush();
-    for (KeySym sym : symbolsOf(pressed))
-        EXPECT_EQ(sym, static_cast<KeySym>(NoSymbol));
-
-    // Through SendKeys: a press and a release of such a keycode, and no message.
+    ASSERT_TRUE(keycodesWith(XK_eacute).empty());
     received();
-    EXPECT_TRUE(SendKeys("\xC3\xA9", true));
-    const std::string events = received();
-    EXPECT_EQ(events.substr(0, 1), "+");
-    EXPECT_NE(events.find(" -"), std::string::npos);
+    EXPECT_TRUE(SendKeys("\xC3\xA9\xC3\xA9{\xC3\xB1}\xE4\xB8\xAD", true)); // é é ñ 中
+    EXPECT_EQ(received(), "+eacute -eacute +eacute -eacute +ntilde -ntilde +U4E2D -U4E2D");
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(keycodesWith(XK_eacute).size(), 1u); // both é on one keycode
+
+    SetKeyboardBackend(nullptr);
+    keyboard.reset();
+    EXPECT_TRUE(keycodesWith(XK_eacute).empty());
+    EXPECT_TRUE(keycodesWith(XK_ntilde).empty());
 }
 
 } // namespace

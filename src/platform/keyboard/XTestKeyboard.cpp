@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -177,9 +178,10 @@ public:
     ~XTestKeyboard() override {
         if (!display_)
             return;
-        for (const auto& [v, key] : down_)
-            if (key.spare)
-                ChangeMapping(key.code, NoSymbol);
+        for (const auto& [v, kc] : down_)
+            XTestFakeKeyEvent(display_, kc, False, CurrentTime);
+        for (const Spare& spare : spares_)
+            ChangeMapping(spare.code, NoSymbol);
         XCloseDisplay(display_);
     }
 
@@ -205,7 +207,7 @@ public:
         }
         // Not on the layout (or only on a level that needs AltGr): a spare keycode will carry
         // the character while it is pressed.
-        if (FindSpare() == 0)
+        if (!SpareAvailable(sym))
             return -1;
         pendingSym_ = sym;
         pendingCode_ = 0;
@@ -226,35 +228,37 @@ public:
             return;
         Refresh();
         if (flags & KEYEVENTF_KEYUP) {
-            Key key{};
+            KeyCode kc = 0;
             if (auto it = down_.find(v); it != down_.end()) {
-                key = it->second;
+                kc = it->second;
                 down_.erase(it);
             } else {
                 // Up without our down: release the key if the layout has it.
-                key.code = v == vk::Packet ? pendingCode_ : FindKeycode(keysymForVk(v), 0);
+                kc = v == vk::Packet ? pendingCode_ : FindKeycode(keysymForVk(v), 0);
             }
-            if (key.code == 0)
+            if (kc == 0)
                 return;
-            XTestFakeKeyEvent(display_, key.code, False, CurrentTime);
-            if (key.spare)
-                ChangeMapping(key.code, NoSymbol);
-        } else {
-            Key key{};
-            if (auto it = down_.find(v); it != down_.end()) {
-                key = it->second; // pressed again while down ("++"): the same key
-            } else {
-                const KeySym sym = v == vk::Packet ? pendingSym_ : keysymForVk(v);
-                key.code = v == vk::Packet ? pendingCode_ : FindKeycode(sym, 0);
-                if (key.code == 0 && sym != NoSymbol && (key.code = FindSpare()) != 0) {
-                    key.spare = true;
-                    ChangeMapping(key.code, sym);
+            XTestFakeKeyEvent(display_, kc, False, CurrentTime);
+            for (Spare& spare : spares_) {
+                if (spare.code == kc) {
+                    spare.down = false;
+                    spare.released = Clock::now();
                 }
             }
-            if (key.code == 0)
+        } else {
+            KeyCode kc = 0;
+            if (auto it = down_.find(v); it != down_.end()) {
+                kc = it->second; // pressed again while down ("++"): the same key
+            } else {
+                const KeySym sym = v == vk::Packet ? pendingSym_ : keysymForVk(v);
+                kc = v == vk::Packet ? pendingCode_ : FindKeycode(sym, 0);
+                if (kc == 0 && sym != NoSymbol)
+                    kc = SpareFor(sym);
+            }
+            if (kc == 0)
                 return;
-            down_[v] = key;
-            XTestFakeKeyEvent(display_, key.code, True, CurrentTime);
+            down_[v] = kc;
+            XTestFakeKeyEvent(display_, kc, True, CurrentTime);
         }
         XFlush(display_);
     }
@@ -279,10 +283,20 @@ public:
     }
 
 private:
-    struct Key {
+    using Clock = std::chrono::steady_clock;
+
+    // An empty keycode that carries a symbol the layout lacks. The symbol stays on it a while
+    // after the release: a client reads the new keymap only when it handles the mapping
+    // notice, which may well be after the key event has been sent. Emptied again at the first
+    // use of the backend after that grace, when the keycode is needed for another symbol, and
+    // when the backend goes.
+    struct Spare {
         KeyCode code = 0;
-        bool spare = false; // remapped for this press; restored on release
+        KeySym sym = NoSymbol;
+        bool down = false;
+        Clock::time_point released;
     };
+    static constexpr std::chrono::seconds spareGrace{2};
 
     bool Open() {
         if (opened_)
@@ -314,6 +328,13 @@ private:
     // Takes note of keymap changes (ours and everyone else's) and reloads the keymap when one
     // came in. The connection reads no other events.
     void Refresh() {
+        const Clock::time_point now = Clock::now();
+        std::erase_if(spares_, [&](const Spare& spare) {
+            if (spare.down || now - spare.released < spareGrace)
+                return false;
+            ChangeMapping(spare.code, NoSymbol);
+            return true;
+        });
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
@@ -376,20 +397,60 @@ private:
         return 0;
     }
 
-    // A keycode with no symbols at all, not in use by a key we hold down.
-    KeyCode FindSpare() const {
+    // A keycode with no symbols at all and not one of our spares.
+    KeyCode FindEmpty() const {
         if (keymap_.empty())
             return 0;
         for (int kc = maxKeycode_; kc >= minKeycode_; --kc) {
             bool empty = true;
             for (int i = 0; empty && i < perKeycode_; ++i)
                 empty = Raw(kc, i) == NoSymbol;
-            for (const auto& [v, key] : down_)
-                empty = empty && key.code != kc;
+            for (const Spare& spare : spares_)
+                empty = empty && spare.code != kc;
             if (empty)
                 return static_cast<KeyCode>(kc);
         }
         return 0;
+    }
+
+    // The spare that has been released longest ago, to be given another symbol.
+    Spare* Oldest() {
+        Spare* oldest = nullptr;
+        for (Spare& spare : spares_)
+            if (!spare.down && (!oldest || spare.released < oldest->released))
+                oldest = &spare;
+        return oldest;
+    }
+
+    bool SpareAvailable(KeySym sym) {
+        for (const Spare& spare : spares_)
+            if (spare.sym == sym)
+                return true;
+        return FindEmpty() != 0 || Oldest() != nullptr;
+    }
+
+    // A keycode that types `sym` while pressed: a spare that already carries it, an empty
+    // keycode, or the oldest released spare; 0 when every keycode is taken.
+    KeyCode SpareFor(KeySym sym) {
+        for (Spare& spare : spares_) {
+            if (spare.sym == sym) {
+                spare.down = true;
+                return spare.code;
+            }
+        }
+        Spare* spare = nullptr;
+        if (const KeyCode kc = FindEmpty()) {
+            spares_.push_back({kc, NoSymbol, false, {}});
+            spare = &spares_.back();
+        } else {
+            spare = Oldest();
+        }
+        if (!spare)
+            return 0;
+        spare->sym = sym;
+        spare->down = true;
+        ChangeMapping(spare->code, sym);
+        return spare->code;
     }
 
     void ChangeMapping(KeyCode kc, KeySym sym) {
@@ -413,9 +474,10 @@ private:
     std::vector<KeySym> keymap_;
     bool stale_ = true;
     int group_ = 0;
+    std::vector<Spare> spares_;
     KeySym pendingSym_ = NoSymbol;
     KeyCode pendingCode_ = 0;
-    std::map<uint8_t, Key> down_;
+    std::map<uint8_t, KeyCode> down_; // keys we hold down, by virtual key
 };
 
 } // namespace
