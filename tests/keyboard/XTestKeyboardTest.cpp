@@ -107,6 +107,7 @@ TEST_F(XTestKeyboardTest, KeysArriveInTheFocusedWindow) {
         {"{{}", "+Shift_L +braceleft/S -braceleft/S -Shift_L/S"},
         {"{TAB 2}", "+Tab -Tab +Tab -Tab"},
         {"+(ab)", "+Shift_L +A/S -A/S +B/S -B/S -Shift_L/S"},
+        {"+A", "+Shift_L +A/S -A/S -Shift_L/S"}, // Shift pressed twice, released once
         {"{PRTSC}{HELP}{INS}{DEL}{HOME}{END}{PGUP}{PGDN}{ESC}{BS}",
          "+Print -Print +Help -Help +Insert -Insert +Delete -Delete +Home -Home +End -End "
          "+Prior -Prior +Next -Next +Escape -Escape +BackSpace -BackSpace"},

@@ -228,16 +228,14 @@ public:
             return;
         Refresh();
         if (flags & KEYEVENTF_KEYUP) {
-            KeyCode kc = 0;
-            if (auto it = down_.find(v); it != down_.end()) {
-                kc = it->second;
-                down_.erase(it);
-            } else {
-                // Up without our down: release the key if the layout has it.
-                kc = v == vk::Packet ? pendingCode_ : FindKeycode(keysymForVk(v), 0);
-            }
-            if (kc == 0)
+            // Only keys we pressed are released: the server keeps one down state per key, so
+            // a second release ("+A" releases Shift twice) has nothing left to do, and a key
+            // the user holds is not ours to release.
+            const auto it = down_.find(v);
+            if (it == down_.end())
                 return;
+            const KeyCode kc = it->second;
+            down_.erase(it);
             XTestFakeKeyEvent(display_, kc, False, CurrentTime);
             for (Spare& spare : spares_) {
                 if (spare.code == kc) {
