@@ -71,3 +71,18 @@ TEST_F(RegCrossProcess, ConcurrentWritersOfOneKeyLoseNothing) {
         EXPECT_EQ(RegReadString(kSet, "own" + std::to_string(i), HKEY_CURRENT_USER),
                   std::to_string(i));
 }
+
+TEST_F(RegCrossProcess, HiveRemovedWhileOpenIsFollowedToItsNewFile) {
+    RegWriteString(kSet, "MoveKey", "0[old]", HKEY_CURRENT_USER);
+    ASSERT_EQ(RegReadString(kSet, "MoveKey", HKEY_CURRENT_USER), "0[old]");
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(hive.string() + suffix);
+    ToolRun add = RunTool({"add", kToolKey, "/v", "MoveKey", "/d", "1[new]", "/f"});
+    ASSERT_EQ(add.status, 0) << add.err;
+    usleep(1100 * 1000); // the store looks at its file at most once a second
+    EXPECT_EQ(RegReadString(kSet, "MoveKey", HKEY_CURRENT_USER), "1[new]");
+    RegWriteString(kSet, "Other", "2", HKEY_CURRENT_USER);
+    ToolRun query = RunTool({"query", kToolKey});
+    EXPECT_NE(query.out.find("    MoveKey    REG_SZ    1[new]\n"), std::string::npos) << query.out;
+    EXPECT_NE(query.out.find("    Other    REG_SZ    2\n"), std::string::npos) << query.out;
+}

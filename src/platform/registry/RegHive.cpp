@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -139,8 +140,19 @@ Hive& Hive::Get() {
 }
 
 bool Hive::Open(std::string* error) {
-    if (db_)
-        return true;
+    if (db_) {
+        auto now = std::chrono::steady_clock::now();
+        if (now < nextFileCheck_ || InTransaction())
+            return true;
+        nextFileCheck_ = now + std::chrono::seconds(1);
+        if (StillTheFile())
+            return true;
+        // Closing would delete the -wal file by its name, which may by now belong to the new
+        // hive that replaced ours: keep it.
+        int persist = 1;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        Close();
+    }
     std::string path = RegHivePath();
     if (path.empty()) {
         if (error)
@@ -155,7 +167,18 @@ bool Hive::Open(std::string* error) {
         return false;
     }
     path_ = path;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        dev_ = st.st_dev;
+        ino_ = st.st_ino;
+    }
+    nextFileCheck_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     return true;
+}
+
+bool Hive::StillTheFile() const {
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
 }
 
 bool Hive::OpenAt(const std::string& path, std::string* error) {

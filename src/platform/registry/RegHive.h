@@ -7,7 +7,9 @@
 // prepared SELECT on the lower-cased path and name, in its own implicit transaction, so that
 // the next read always sees what another process has committed.
 #include <sqlite3.h>
+#include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 namespace tolvane::registry {
@@ -30,7 +32,9 @@ public:
     static Hive& Get();
 
     // Opens the hive if it is not open yet. False (with `error` set when given) when it cannot
-    // be opened; the next call tries again.
+    // be opened; the next call tries again. An open hive whose file has been removed or
+    // replaced (noticed within a second) is reopened, so that this process does not go on
+    // alone with a file no other process can see.
     bool Open(std::string* error = nullptr);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
@@ -52,9 +56,13 @@ public:
 private:
     Hive() = default;
     bool OpenAt(const std::string& path, std::string* error);
+    bool StillTheFile() const;
 
     sqlite3* db_ = nullptr;
     std::string path_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    std::chrono::steady_clock::time_point nextFileCheck_;
     sqlite3_stmt* stmts_[static_cast<int>(Stmt::Count)] = {};
 };
 
