@@ -1,5 +1,6 @@
 #include "registry/RegTestSupport.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -244,7 +245,13 @@ TEST_F(RegStore, HiveThatCannotBeOpenedGivesFallbacksAndFailingWrites) {
     const std::string notSqlite = "key file, not a database\n" + std::string(4000, 'x');
     std::ofstream(dir / "plain.txt") << notSqlite;
     fs::create_directory(dir / "folder");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "other.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE notes(t TEXT)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
     const fs::path hives[] = {
+        dir / "other.db",                       // another program's database
         dir / "plain.txt",                      // not an SQLite file
         dir / "plain.txt" / "registry.sqlite3", // its folder cannot be created
         dir / "folder",                         // a folder
@@ -272,9 +279,17 @@ TEST_F(RegStore, HiveThatCannotBeOpenedGivesFallbacksAndFailingWrites) {
         EXPECT_THROW(RegDeleteKey(kSet, HKEY_CURRENT_USER), RegistryError);
         EXPECT_THROW(RegDeleteValue(kSet, "x", HKEY_CURRENT_USER), RegistryError);
     }
-    // The foreign file is left as it was.
+    // The foreign files are left as they were.
     std::ifstream in(dir / "plain.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notSqlite);
+    ASSERT_EQ(sqlite3_open((dir / "other.db").c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "SELECT * FROM keys", nullptr, nullptr, nullptr), SQLITE_ERROR);
+    sqlite3_stmt* mode = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "delete");
+    sqlite3_finalize(mode);
+    sqlite3_close(other);
 
     // A hive that becomes usable is used from the next call on.
     std::ofstream(dir / "blocker") << "x";

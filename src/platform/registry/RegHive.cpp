@@ -176,6 +176,18 @@ bool Hive::Open(std::string* error) {
     return true;
 }
 
+bool Hive::ForeignTables() {
+    sqlite3_stmt* s = nullptr;
+    bool foreign =
+        sqlite3_prepare_v2(db_,
+                           "SELECT count(*) FROM sqlite_master WHERE name NOT IN ('keys', "
+                           "'keys_parent', 'vals') AND name NOT LIKE 'sqlite_%'",
+                           -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) > 0;
+    sqlite3_finalize(s);
+    return foreign;
+}
+
 bool Hive::StillTheFile() const {
     struct stat st {};
     return ::stat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
@@ -198,24 +210,27 @@ bool Hive::OpenAt(const std::string& path, std::string* error) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
     for (;;) {
         std::string why;
-        bool ok =
-            Exec("PRAGMA journal_mode = WAL", &why) && Exec("PRAGMA synchronous = NORMAL", &why);
+        // Look before changing anything: a file that is not our hive stays untouched.
         int version = -1;
-        if (ok) {
-            sqlite3_stmt* s = nullptr;
-            ok = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
-                 sqlite3_step(s) == SQLITE_ROW;
-            if (ok)
-                version = sqlite3_column_int(s, 0);
-            else
-                why = DbError(db_);
-            sqlite3_finalize(s);
-        }
+        sqlite3_stmt* s = nullptr;
+        bool ok = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+                  sqlite3_step(s) == SQLITE_ROW;
+        if (ok)
+            version = sqlite3_column_int(s, 0);
+        else
+            why = DbError(db_);
+        sqlite3_finalize(s);
         if (ok && version > kSchemaVersion) {
             *error =
                 "the hive was made by a newer version (format " + std::to_string(version) + ")";
             return false;
         }
+        if (ok && version < kSchemaVersion && ForeignTables()) {
+            *error = "an SQLite database that is not a registry hive";
+            return false;
+        }
+        ok = ok && Exec("PRAGMA journal_mode = WAL", &why) &&
+             Exec("PRAGMA synchronous = NORMAL", &why);
         if (ok && version < kSchemaVersion) {
             ok = Exec("BEGIN IMMEDIATE", &why);
             if (ok) {

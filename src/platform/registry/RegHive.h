@@ -57,6 +57,7 @@ private:
     Hive() = default;
     bool OpenAt(const std::string& path, std::string* error);
     bool StillTheFile() const;
+    bool ForeignTables();
 
     sqlite3* db_ = nullptr;
     std::string path_;
