@@ -3,7 +3,11 @@
 // starts. Key paths use "\" between names; key and value names match without regard to case.
 //
 // The hive is an SQLite file: $TOLVANE_REGISTRY, or $XDG_DATA_HOME/tolvane/registry.sqlite3
-// (~/.local/share/... when XDG_DATA_HOME is unset).
+// (~/.local/share/... when XDG_DATA_HOME is unset). It is opened by the first call and stays
+// open; every call is its own short transaction, so each read sees what other processes have
+// committed. A hive that cannot be opened makes reads give their failure fallback ("99999",
+// 99999) and writes throw. A child made with fork() must not call the store before exec: it
+// would share this process's connection.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
