@@ -37,7 +37,9 @@ template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
     return pred();
 }
 
-void Settle() { WaitFor([] { return false; }, 300); }
+void Settle() {
+    WaitFor([] { return false; }, 300);
+}
 
 bool Has(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
