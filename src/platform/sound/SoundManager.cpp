@@ -28,6 +28,17 @@ void SayNoDeviceOnce() {
     }
 }
 
+// Each manager has its own context; the calls below act on whichever one is current.
+bool MakeCurrent(void* context) {
+    if (!context) {
+        return false;
+    }
+    if (alcGetCurrentContext() != AsContext(context)) {
+        alcMakeContextCurrent(AsContext(context));
+    }
+    return true;
+}
+
 bool Finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -58,7 +69,7 @@ SoundManager::SoundManager() {
 }
 
 SoundManager::~SoundManager() {
-    if (!context_) {
+    if (!MakeCurrent(context_)) {
         return;
     }
     for (Voice& v : voices_) {
@@ -77,7 +88,7 @@ SoundManager::~SoundManager() {
 }
 
 void SoundManager::ApplyListener() {
-    if (!context_) {
+    if (!MakeCurrent(context_)) {
         return;
     }
     alListener3f(AL_POSITION, listenerPos_.x, listenerPos_.y, listenerPos_.z);
@@ -115,7 +126,7 @@ void SoundManager::SetEmitterPosition(EmitterId emitter, Vec3 position) {
         return;
     }
     emitters_[emitter] = position;
-    if (!context_) {
+    if (!MakeCurrent(context_)) {
         return;
     }
     for (const Voice& v : voices_) {
@@ -136,6 +147,7 @@ const SoundManager::Decoded& SoundManager::DecodedFor(const Sample& sample) {
     }
     Decoded d;
     d.keep = sample.data;
+    MakeCurrent(context_);
     const auto pcm = sample.data ? DecodeMono(*sample.data) : std::nullopt;
     d.decodable = pcm.has_value();
     if (pcm && context_ && !pcm->mono.empty()) {
@@ -172,7 +184,7 @@ PlayStatus SoundManager::Play(const SoundLibrary& library, SampleId id, EmitterI
     if (!d.decodable) {
         return PlayStatus::Undecodable;
     }
-    if (!context_) {
+    if (!MakeCurrent(context_)) {
         return PlayStatus::Muted;
     }
     if (d.buffer == 0) {
@@ -225,7 +237,7 @@ SoundManager::Voice* SoundManager::FreeVoice() {
 }
 
 void SoundManager::StopAll() {
-    if (!context_) {
+    if (!MakeCurrent(context_)) {
         return;
     }
     for (Voice& v : voices_) {
@@ -235,7 +247,7 @@ void SoundManager::StopAll() {
 }
 
 void SoundManager::Update() {
-    if (context_) {
+    if (MakeCurrent(context_)) {
         for (Voice& v : voices_) {
             if (!v.active) {
                 continue;
