@@ -1,5 +1,6 @@
 #include "core/ProgramPaths.h"
 
+#include <cstdlib>
 #include <system_error>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ std::string ProgramPathFrom(const std::string& argv0, const fs::path& startDir,
     if (argv0.find('/') != std::string::npos)
         return absoluteAgainst(argv0, startDir);
     if (!argv0.empty()) {
+        // The PATH entry that holds this very program wins; when none can be told apart (no
+        // /proc), the first executable of that name, which is the one a shell would run.
+        std::string first;
         size_t begin = 0;
         while (begin <= pathVariable.size()) {
             size_t end = pathVariable.find(':', begin);
@@ -56,14 +60,26 @@ std::string ProgramPathFrom(const std::string& argv0, const fs::path& startDir,
                 end = pathVariable.size();
             std::string dir = pathVariable.substr(begin, end - begin);
             fs::path candidate = dir.empty() ? startDir / argv0 : fs::path(dir) / argv0;
-            if (isExecutableFile(candidate))
-                return absoluteAgainst(candidate.string(), startDir);
+            if (isExecutableFile(candidate)) {
+                std::error_code ec;
+                if (fs::equivalent(candidate, "/proc/self/exe", ec))
+                    return absoluteAgainst(candidate.string(), startDir);
+                if (first.empty())
+                    first = candidate.string();
+            }
             begin = end + 1;
         }
+        if (!first.empty())
+            return absoluteAgainst(first, startDir);
     }
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? absoluteAgainst(argv0, startDir) : self.string();
+}
+
+std::string ProgramPath(const std::string& argv0) {
+    const char* path = std::getenv("PATH");
+    return ProgramPathFrom(argv0, StartDirectory(), path ? path : "");
 }
 
 std::string KeyFilePathFor(const std::string& programPath) {
@@ -87,7 +103,15 @@ const fs::path& StartDirectory() {
     static const fs::path dir = [] {
         std::error_code ec;
         fs::path p = fs::current_path(ec);
-        return ec ? fs::path("/") : p;
+        if (ec)
+            return fs::path("/");
+        // The directory as the user reached it (through links), when $PWD still names it.
+        if (const char* pwd = std::getenv("PWD"); pwd && *pwd == '/') {
+            std::error_code eq;
+            if (fs::equivalent(pwd, p, eq))
+                return fs::path(pwd);
+        }
+        return p;
     }();
     return dir;
 }

@@ -56,5 +56,17 @@ TEST(ProgramPaths, ProgramPathKeepsTheNameItWasStartedBy) {
     const std::string linked = ProgramPathFrom("Other Set", dir, (dir / "bin").string());
     EXPECT_EQ(KeyFilePathFor(linked), (dir / "bin/Other Set.txt").string());
     EXPECT_EQ(KeySetNameFor(KeyFilePathFor(linked)), "Other Set");
+
+    // Started through PATH under a link's name: the entry that holds this very program wins
+    // over an earlier program of the same name, and the link keeps its name.
+    fs::create_directories(dir / "early");
+    fs::create_directories(dir / "keys");
+    std::ofstream(dir / "early" / "My Keys") << "#";
+    fs::permissions(dir / "early" / "My Keys", fs::perms::owner_all);
+    fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir / "keys" / "My Keys");
+    const std::string viaPath =
+        ProgramPathFrom("My Keys", dir, (dir / "early").string() + ":" + (dir / "keys").string());
+    EXPECT_EQ(viaPath, (dir / "keys/My Keys").string());
+    EXPECT_EQ(KeyFilePathFor(viaPath), (dir / "keys/My Keys.txt").string());
     fs::remove_all(dir);
 }
