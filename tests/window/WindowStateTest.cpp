@@ -143,25 +143,26 @@ TEST_F(WindowStateTest, StaysAboveANormalWindowOnlyWhileAsked) {
     EXPECT_GT(StackIndex(x, key.get()), StackIndex(x, normal.get()));
 }
 
-TEST_F(WindowStateTest, AClickLeavesTheFocusWhereItWas) {
+TEST_F(WindowStateTest, NeitherShowingNorAClickTakesTheFocus) {
+    auto normal = MakeNormalWindow();
+    const QString focusBefore = Xdotool({"getwindowfocus"});
+    ASSERT_FALSE(focusBefore.isEmpty());
+
     auto key = MakeKeyWindow();
     WindowStates states(key.get());
     states.SetStaysOnTop(true);
     key->show();
-    auto normal = MakeNormalWindow();
     ASSERT_TRUE(WaitFor([&] { return StackIndex(x, key.get()) >= 0; }));
     Settle();
-    const QString focusBefore = Xdotool({"getwindowfocus"});
-    const unsigned long activeBefore = x.ActiveWindow();
-    ASSERT_EQ(activeBefore, normal->winId());
-    ASSERT_FALSE(focusBefore.isEmpty());
+    EXPECT_EQ(x.ActiveWindow(), normal->winId());
+    EXPECT_EQ(Xdotool({"getwindowfocus"}), focusBefore);
 
     Xdotool({"mousemove", "--sync", "250", "200"});
     Xdotool({"click", "1"});
     ASSERT_TRUE(WaitFor([&] { return key->presses > 0; })) << "the click did not reach the window";
     Settle();
     EXPECT_EQ(Xdotool({"getwindowfocus"}), focusBefore);
-    EXPECT_EQ(x.ActiveWindow(), activeBefore);
+    EXPECT_EQ(x.ActiveWindow(), normal->winId());
     EXPECT_NE(x.FocusWindow(), static_cast<unsigned long>(key->winId()));
     EXPECT_FALSE(key->isActiveWindow());
 }
