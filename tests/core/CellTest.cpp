@@ -3,15 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 using namespace tolvane;
 
-TEST(Cell, ConvertsWithDotWhateverTheLocale) {
-    // A decimal-comma locale must not change how key-file numbers read.
-    const char* old = std::setlocale(LC_ALL, nullptr);
-    std::string saved = old ? old : "C";
-    bool haveComma = std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "nl_NL.UTF-8");
+// Number texts; how they read under a decimal-comma locale is KeyTableLocaleTest's.
+TEST(Cell, ConvertsWithDecimalPoint) {
     struct Case {
         std::string text;
         std::optional<double> value;
@@ -33,8 +28,6 @@ TEST(Cell, ConvertsWithDotWhateverTheLocale) {
         EXPECT_EQ(Cell(c.text).TryNumber(), c.value) << c.text;
     EXPECT_EQ(FormatNumber(1.5), "1.5");
     EXPECT_EQ(FormatNumber(-250), "-250");
-    std::setlocale(LC_ALL, saved.c_str());
-    (void)haveComma;
 }
 
 TEST(Cell, EmptyTextAndNumberCells) {
