@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -67,7 +66,9 @@ int resolveProgram(const std::string& name, std::string& path) {
 // Runs in the forked child, where only async-signal-safe calls are allowed.
 [[noreturn]] void becomeProgram(int reportFd, const char* path, char* const* args) {
     setsid();
-    const pid_t grandchild = fork();
+    // _Fork, unlike fork, runs no atfork handlers: they could wait for a lock that another
+    // thread of the parent held at the first fork.
+    const pid_t grandchild = _Fork();
     if (grandchild < 0)
         reportAndExit(reportFd, errno);
     if (grandchild > 0)
