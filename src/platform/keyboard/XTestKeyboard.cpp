@@ -206,7 +206,7 @@ public:
             }
         }
         // Not on the layout (or only on a level that needs AltGr): a spare keycode will carry
-        // the character while it is pressed.
+        // the character when it is pressed (see Spare).
         if (!SpareAvailable(sym))
             return -1;
         pendingSym_ = sym;
