@@ -12,7 +12,6 @@
 
 #include <QProgressBar>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     // Lays out the four 8-pixel frame panels around the window and hides them when the
-    // BorderLess setting is on, shows them otherwise. Runs on every resize.
+    // BorderLess setting equals 1, shows them otherwise. Runs on every resize.
     void FormResize();
-    // Whether the BorderLess setting is on; start-up connects it to the settings.
-    std::function<bool()> BorderLessIsOn = [] { return false; };
 
     // The timers that run from the start; the layout builds them stopped, and the program
     // entry enables them just before the event loop runs.
