@@ -11,6 +11,12 @@
 namespace tolvane {
 namespace {
 
+// Without a work directory a script name would be looked up on PATH: never start that.
+void requireWorkDir(const ScriptPlace& place) {
+    if (place.workDir.empty())
+        throw ScriptStartError("no work directory to start scripts from");
+}
+
 void start(const std::vector<std::string>& argv) {
     std::string error;
     if (!StartProcess(argv, &error))
@@ -37,10 +43,12 @@ std::vector<std::string> ScriptCommand(const ScriptPlace& place, const std::stri
 }
 
 void RunScript(const ScriptPlace& place, const std::string& baseName, const std::string& ext) {
+    requireWorkDir(place);
     start(ScriptCommand(place, baseName, ext));
 }
 
 void RestartProgram(const ScriptPlace& place, const std::string& keySetName) {
+    requireWorkDir(place);
     sendQuitHotkey(keySetName);
     start({place.interpreter, (place.workDir / RestartScriptName).string()});
 }

@@ -29,7 +29,8 @@ struct ScriptPlace {
 std::vector<std::string> ScriptCommand(const ScriptPlace& place, const std::string& baseName,
                                        const std::string& ext);
 
-// Starts workDir/baseName+ext without waiting. Throws ScriptStartError.
+// Starts workDir/baseName+ext without waiting. Throws ScriptStartError (also for an empty
+// work directory, which would leave a bare script name to a PATH search).
 void RunScript(const ScriptPlace& place, const std::string& baseName, const std::string& ext);
 
 // Sends the key set's quit hotkey, then starts restart.ahk through the interpreter, without

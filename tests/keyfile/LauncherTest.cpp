@@ -95,6 +95,9 @@ TEST(ScriptLauncher, AhkGoesThroughTheInterpreterAnythingElseStartsItself) {
         expected.push_back(c.argv);
     EXPECT_EQ(rec.launcher->starts, expected);
 
+    const size_t started = rec.launcher->starts.size();
+    EXPECT_THROW(RunScript({"", "/usr/bin/tolvane-ahk"}, "key1", ".sh"), ScriptStartError);
+    EXPECT_EQ(rec.launcher->starts.size(), started); // a bare name is never started
     rec.launcher->fail = true;
     EXPECT_THROW(RunScript(place, "key1", ".sh"), ScriptStartError);
 }
