@@ -5,7 +5,6 @@
 #include "platform/ui/Messages.h"
 
 #include <fstream>
-#include <map>
 
 namespace tolvane {
 namespace {
