@@ -4,8 +4,10 @@
 #include "core/RegistryDefaults.h"
 #include "core/ScriptLauncher.h"
 #include "keyfile/TempPlace.h"
+#include "platform/keyboard/RecordingKeyboard.h"
 #include "platform/keyboard/SendKeys.h"
 #include "platform/process/Process.h"
+#include "platform/process/RecordingLauncher.h"
 
 #include <gtest/gtest.h>
 
@@ -18,43 +20,34 @@ namespace {
 // What happened, in order: "start a b", "key 81 down", "quit=1" (read at that moment).
 std::vector<std::string> journal;
 
-class RecordingLauncher : public ProcessLauncher {
+// The process layer's recording launcher, noting each start in the journal.
+class JournalLauncher : public RecordingLauncher {
 public:
-    bool fail = false;
-    std::vector<Argv> starts;
     bool Start(const Argv& argv, std::string* error) override {
-        starts.push_back(argv);
         std::string line = "start";
         for (const auto& a : argv)
             line += " " + a;
         journal.push_back(line);
-        if (fail && error)
-            *error = "No such file or directory";
-        return !fail;
+        return RecordingLauncher::Start(argv, error);
     }
 };
 
-class RecordingKeyboard : public KeyboardBackend {
+// The keyboard layer's recording backend, noting each key event in the journal together with
+// the `quit` value at that moment.
+class JournalKeyboard : public RecordingKeyboard {
 public:
-    std::string watchedKey; // registry key whose `quit` is noted with every key event
-    int16_t VkKeyScan(char c) override {
-        if (c >= 'a' && c <= 'z')
-            return static_cast<int16_t>(c - 'a' + 'A');
-        return -1;
-    }
-    uint8_t MapVirtualKey(uint8_t vk) override { return vk; }
-    void KeyEvent(uint8_t vk, uint8_t, uint32_t flags) override {
+    std::string watchedKey;
+    void KeyEvent(uint8_t vk, uint8_t scan, uint32_t flags) override {
         journal.push_back(
             "key " + std::to_string(vk) + ((flags & KEYEVENTF_KEYUP) ? " up" : " down") +
             " quit=" + std::to_string(RegReadInteger(watchedKey, "quit", HKEY_CURRENT_USER)));
+        RecordingKeyboard::KeyEvent(vk, scan, flags);
     }
-    void ToggleNumLock() override {}
-    void Flush() override {}
 };
 
 struct Recorders {
-    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
-    std::shared_ptr<RecordingKeyboard> keyboard = std::make_shared<RecordingKeyboard>();
+    std::shared_ptr<JournalLauncher> launcher = std::make_shared<JournalLauncher>();
+    std::shared_ptr<JournalKeyboard> keyboard = std::make_shared<JournalKeyboard>();
     Recorders() {
         journal.clear();
         SetProcessLauncher(launcher);
@@ -93,11 +86,11 @@ TEST(ScriptLauncher, AhkGoesThroughTheInterpreterAnythingElseStartsItself) {
     std::vector<Argv> expected;
     for (const auto& c : cases)
         expected.push_back(c.argv);
-    EXPECT_EQ(rec.launcher->starts, expected);
+    EXPECT_EQ(rec.launcher->started, expected);
 
-    const size_t started = rec.launcher->starts.size();
+    const size_t started = rec.launcher->started.size();
     EXPECT_THROW(RunScript({"", "/usr/bin/tolvane-ahk"}, "key1", ".sh"), ScriptStartError);
-    EXPECT_EQ(rec.launcher->starts.size(), started); // a bare name is never started
+    EXPECT_EQ(rec.launcher->started.size(), started); // a bare name is never started
     rec.launcher->fail = true;
     EXPECT_THROW(RunScript(place, "key1", ".sh"), ScriptStartError);
 }
@@ -119,7 +112,7 @@ TEST(ScriptLauncher, CloseSendsTheQuitHotkeyThenResetsQuitAndRestart) {
     EXPECT_TRUE(Contains(journal, "key 18 down quit=1"));
     EXPECT_EQ(RegReadInteger(key, "quit", HKEY_CURRENT_USER), 0);
     EXPECT_EQ(RegReadInteger(key, "restart", HKEY_CURRENT_USER), 0);
-    EXPECT_TRUE(rec.launcher->starts.empty());
+    EXPECT_TRUE(rec.launcher->started.empty());
 
     // No hotkey stored: nothing is sent, the values are still reset.
     journal.clear();
@@ -154,7 +147,7 @@ TEST(ScriptLauncher, RestartSendsTheQuitHotkeyThenStartsRestartAhk) {
     ASSERT_FALSE(journal.empty());
     EXPECT_TRUE(Contains(journal, "key 81 down"));
     EXPECT_EQ(journal.back(), "start /usr/bin/tolvane-ahk /work/My Set/restart.ahk");
-    EXPECT_EQ(rec.launcher->starts.size(), 1u);
+    EXPECT_EQ(rec.launcher->started.size(), 1u);
     // `restart` is left to the close that follows.
     EXPECT_EQ(RegReadInteger(key, "restart", HKEY_CURRENT_USER), 99999);
 
