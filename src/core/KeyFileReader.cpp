@@ -148,6 +148,11 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
         if (!r.isEnd)
             buildObject(context, r, parsed);
     }
+    try {
+        batch.Commit(); // a lost hint must fail start-up, not vanish on stderr
+    } catch (const std::exception& e) {
+        throw KeyFileError(MsgRecordsFailed, e.what());
+    }
     RecordCount = records.back().key;
 }
 

@@ -98,6 +98,7 @@ void WriteRegistryEntries(const std::vector<RegistryEntry>& entries) {
         else
             RegWriteString(e.keyPath, e.valueName, e.text, HKEY_CURRENT_USER);
     }
+    batch.Commit(); // raises when the values did not reach the hive
 }
 
 void WriteWindowBoxCopies(const std::string& keySetName, const std::array<std::string, 4>& expanded,
@@ -105,6 +106,7 @@ void WriteWindowBoxCopies(const std::string& keySetName, const std::array<std::s
     RegBatch batch;
     WriteRegistryEntries(WindowBoxEntries(keySetName, "MainMaxWindow", expanded));
     WriteRegistryEntries(WindowBoxEntries(keySetName, "MainMinWindow", collapsed));
+    batch.Commit();
 }
 
 void WriteRegistryDefaults(const RegistryDefaultsInput& input) {

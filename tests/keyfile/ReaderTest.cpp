@@ -352,6 +352,22 @@ TEST(KeyFileReader, ScriptFilesThatCannotBeWrittenStopTheReader) {
         KeyFileError);
 }
 
+TEST(KeyFileReader, AHintThatCannotBeWrittenStopsTheReader) {
+    TempPlace place;
+    std::ofstream(place.root / "plain file") << "x";
+    setenv("TOLVANE_REGISTRY", (place.root / "plain file" / "hive.sqlite3").c_str(), 1);
+    RegReopen();
+    Recorder rec;
+    try {
+        ReadKeyRecords(Join({Header(), Record("p", "", "a;", ".ahk"), EndRecord()}),
+                       rec.Context(place));
+        ADD_FAILURE() << "no error";
+    } catch (const KeyFileError& e) {
+        EXPECT_STREQ(e.what(), PictureMessage);
+    }
+    EXPECT_THROW(WriteRegistryDefaults({"Demo", 1, 1, "/p", "0", "0", "0"}), RegistryError);
+}
+
 TEST(KeyFileHeader, KeepsTheBlocksOfTheFirst15Lines) {
     TempPlace place;
     Lines header = Header();

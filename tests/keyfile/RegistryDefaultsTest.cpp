@@ -154,6 +154,14 @@ TEST(RegistryDefaults, The71ValuesInOrderAndExactly) {
         if (r.subKey != "\\KeyHintText")
             expected.push_back(Key("Demo", r.subKey) + "|" + r.name + "|" + r.value);
     EXPECT_EQ(written, expected);
+    // The hive keeps the write order of the key set's own values.
+    std::vector<std::string> listed, own;
+    for (const RegValue& v : RegListValues(KeySetKey("Demo"), HKEY_CURRENT_USER))
+        listed.push_back(v.name);
+    for (const Row& r : rows)
+        if (r.subKey.empty())
+            own.push_back(r.name);
+    EXPECT_EQ(listed, own);
 
     // Values of an earlier start that the table does not name stay; pending commands reset.
     RegWriteString(KeySetKey("Demo"), "HideKey", "1[1;40]", HKEY_CURRENT_USER);
