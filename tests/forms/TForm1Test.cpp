@@ -35,7 +35,7 @@ TEST(TForm1, FrameLayout) {
             EXPECT_EQ(p->isVisible(), !on) << "BorderLess " << on;
     }
     // The client-aligned parts fill the window.
-    for (QWidget* w : {(QWidget*)form.Panel8, (QWidget*)form.Panel9, form.GLSceneViewer1})
+    for (QWidget* w : {(QWidget*)form.Panel8, (QWidget*)form.Panel9, (QWidget*)form.GLSceneViewer1})
         EXPECT_EQ(w->geometry(), QRect(0, 0, 300, 200));
 }
 
