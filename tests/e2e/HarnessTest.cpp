@@ -270,3 +270,39 @@ TEST(Records, MessagesKeepCaptionAndEscapedText) {
     EXPECT_EQ(f.Messages(), expected);
     EXPECT_TRUE(ReadMessages(f.Root() / "none.txt").empty());
 }
+
+TEST(ProgramRun, StartsTheKeySetsProgramAsTheUserNamesIt) {
+    // The fake interpreter in the program's place records how it was started.
+    KeySetFixture f("My Keys");
+    fs::create_directories(f.SetDir());
+    fs::copy_file(FakeInterpreter(), f.ProgramPath());
+    f.Write();
+    EXPECT_EQ(fs::file_size(f.ProgramPath()), fs::file_size(FakeInterpreter()));
+    const fs::path elsewhere = f.Root() / "elsewhere";
+    fs::create_directories(elsewhere);
+
+    struct Case {
+        std::string argv0;
+        fs::path startDir;
+        std::string path; // PATH of the child; empty: inherited
+    };
+    const Case cases[] = {
+        {"", f.SetDir(), ""},
+        {"./My Keys", f.SetDir(), ""},
+        {"../set/My Keys", elsewhere, ""},
+        {"My Keys", elsewhere, "/nonexistent:" + f.SetDir().string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv0);
+        f.startDir = c.startDir;
+        if (!c.path.empty())
+            f.env["PATH"] = c.path;
+        ProgramRun run(f, c.argv0);
+        ASSERT_TRUE(run.WaitForExit()) << run.Stderr();
+        EXPECT_EQ(run.Exit()->code, 0) << run.Stderr();
+        const auto starts = f.Starts();
+        ASSERT_FALSE(starts.empty());
+        EXPECT_EQ(starts.back().argv.at(0), c.argv0.empty() ? f.ProgramPath().string() : c.argv0);
+        EXPECT_EQ(starts.back().cwd, c.startDir.string());
+    }
+}
