@@ -306,3 +306,19 @@ TEST(ProgramRun, StartsTheKeySetsProgramAsTheUserNamesIt) {
         EXPECT_EQ(starts.back().cwd, c.startDir.string());
     }
 }
+
+TEST(KeySetFixture, LaysOutTheDemoAsTheRunScriptDoes) {
+    KeySetFixture f("Demo");
+    LayOutDemo(f);
+    for (const char* name : {"Demo", "Demo.txt", "tolvane-ahk", "IdleShow.png", "IdleHide.png",
+                             "1 pictures/star.3ds", "1 pictures/star.png", "2 sounds/intro.wav"})
+        EXPECT_TRUE(fs::is_regular_file(f.SetDir() / name)) << name;
+    const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "run under ctest";
+    EXPECT_EQ(ReadBytes(f.KeyFilePath()), ReadBytes(fs::path(source) / "examples/demo/Demo.txt"));
+    EXPECT_EQ(fs::file_size(f.SetDir() / "tolvane-ahk"), fs::file_size(FakeInterpreter()));
+    EXPECT_EQ(fs::file_size(f.ProgramPath()), fs::file_size(BuiltProgram()));
+
+    KeySetFixture other("Other");
+    EXPECT_THROW(LayOutDemo(other), std::invalid_argument);
+}

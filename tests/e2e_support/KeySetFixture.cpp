@@ -53,6 +53,23 @@ fs::path FakeInterpreter() {
     return FromBuildDir("tests/e2e_support/tolvane-fake-ahk", TOLVANE_E2E_FAKE_AHK);
 }
 
+void LayOutDemo(KeySetFixture& f) {
+    if (f.Name() != "Demo")
+        throw std::invalid_argument("LayOutDemo: the fixture must be named Demo");
+    const char* src = std::getenv("TOLVANE_SOURCE_DIR");
+    const fs::path source = src && *src ? fs::path(src) : fs::path(TOLVANE_E2E_SOURCE_DIR);
+    const fs::path built = FromBuildDir("examples/demo", TOLVANE_E2E_DEMO_BUILT);
+    fs::create_directories(f.SetDir());
+    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    fs::copy(source / "examples/demo", f.SetDir(), options);
+    fs::copy(built, f.SetDir(), options);
+    fs::copy_file(BuiltProgram(), f.ProgramPath(), fs::copy_options::overwrite_existing);
+    fs::copy_file(FakeInterpreter(), f.SetDir() / "tolvane-ahk",
+                  fs::copy_options::overwrite_existing);
+    fs::create_directories(f.HomeDir() / ".runtime");
+    fs::permissions(f.HomeDir() / ".runtime", fs::perms::owner_all, fs::perm_options::replace);
+}
+
 QColor PictureColour(const std::string& fileName) {
     static const std::map<std::string, QColor> named = {
         {"red", QColor(255, 0, 0)},       {"green", QColor(0, 255, 0)},

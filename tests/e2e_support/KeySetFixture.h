@@ -97,6 +97,12 @@ private:
     fs::path root_;
 };
 
+// Lays the demo key set out in the fixture (which must be named "Demo"), as
+// scripts/run-demo.sh does: examples/demo and the build's generated media into SetDir(), the
+// program as SetDir()/Demo, and the fake interpreter as SetDir()/tolvane-ahk, where the program
+// looks first. Sources: $TOLVANE_SOURCE_DIR and $TOLVANE_BUILD_DIR, or the build's own paths.
+void LayOutDemo(KeySetFixture& fixture);
+
 // The colour a fixture picture of this file name gets.
 QColor PictureColour(const std::string& fileName);
 
