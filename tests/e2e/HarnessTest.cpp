@@ -224,15 +224,25 @@ TEST(ProgramRun, FindsAndCapturesAWindowThenEndsIt) {
         const char* colour;
         QColor expected;
         int x, y, w, h;
+        bool gl;
     };
     const Case cases[] = {
-        {"harness red", "#ff0000", QColor(255, 0, 0), 50, 60, 120, 80},
-        {"harness mixed blanks", "#0ac81e", QColor(10, 200, 30), 300, 20, 64, 200},
+        {"harness red", "#ff0000", QColor(255, 0, 0), 50, 60, 120, 80, false},
+        {"harness mixed blanks", "#0ac81e", QColor(10, 200, 30), 300, 20, 64, 200, false},
+        {"harness gl", "#3366cc", QColor(0x33, 0x66, 0xcc), 400, 300, 160, 90, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        ProgramRun run(SpecIn(f, {ColourWindow, c.title, c.colour, std::to_string(c.x),
-                                  std::to_string(c.y), std::to_string(c.w), std::to_string(c.h)}));
+        std::vector<std::string> argv = {ColourWindow,
+                                         c.title,
+                                         c.colour,
+                                         std::to_string(c.x),
+                                         std::to_string(c.y),
+                                         std::to_string(c.w),
+                                         std::to_string(c.h)};
+        if (c.gl)
+            argv.push_back("gl");
+        ProgramRun run(SpecIn(f, argv));
         auto w = run.WaitForWindow(c.title);
         ASSERT_TRUE(w) << run.Stderr();
         EXPECT_EQ(w->pid, run.Pid());

@@ -28,7 +28,8 @@ std::vector<XWindow> WindowsOfPid(int pid);
 std::optional<XWindow> ViewableWindowOfPid(int pid, const std::string& title = "");
 
 // The window's contents as drawn on the screen (read from the root window, so GL drawing and
-// anything lying over it are seen as the user sees them). Null image on failure.
+// anything lying over it are seen as the user sees them). Only the part on the screen is read,
+// so a window reaching past the screen's edge gives a smaller image. Null image on failure.
 QImage CaptureWindow(const XWindow& window);
 // A rectangle of the root window.
 QImage CaptureScreen(int x, int y, int width, int height);
