@@ -1,3 +1,5 @@
 #include "core/ProgramEntry.h"
 
-int main(int argc, char** argv) { return tolvane::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return tolvane::RunProgram(argc, argv);
+}

@@ -12,9 +12,13 @@ void ApplyTaskbarButton(WindowStates& states) {
     states.SetTaskbarButton(Settings.Equals(Setting::ShowInTaskbar, 1));
 }
 
-void FormPaint(WindowStates& states) { ApplyTaskbarButton(states); }
+void FormPaint(WindowStates& states) {
+    ApplyTaskbarButton(states);
+}
 
-void Timershowintaskbar1Timer(WindowStates& states) { ApplyTaskbarButton(states); }
+void Timershowintaskbar1Timer(WindowStates& states) {
+    ApplyTaskbarButton(states);
+}
 
 void TimerProgressbar1Timer(TForm1& form) {
     if (StartupProgress >= 1) {

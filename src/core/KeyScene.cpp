@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 double number(const ParsedFieldRow& f, int column) {
     std::optional<double> v = f[column].TryNumber();
     if (!v)
-        throw KeyFileError(MsgRecordsFailed,
-                           "field " + std::to_string(column) + " \"" + f[column].Text() +
-                               "\" is not a number");
+        throw KeyFileError(MsgRecordsFailed, "field " + std::to_string(column) + " \"" +
+                                                 f[column].Text() + "\" is not a number");
     return *v;
 }
 
@@ -124,7 +123,8 @@ void loadMesh(scene::Actor& a, const std::string& meshText, const fs::path& star
         throw KeyFileError(MsgCannotOpenFile, "cannot open the mesh " + file.string());
     std::string error;
     if (!a.LoadFromFile(file, &error))
-        throw KeyFileError(MsgRecordsFailed, "cannot load the mesh " + file.string() + ": " + error);
+        throw KeyFileError(MsgRecordsFailed,
+                           "cannot load the mesh " + file.string() + ": " + error);
 }
 
 void store(int key, int kind, scene::Object* o) {
@@ -183,8 +183,8 @@ void BuildKeyObject(int key, const ParsedFieldRow& f, const std::string& picture
     object->SetTurnAngle(static_cast<float>(number(f, ColTurnAngle)));
 
     scene::Material& m = object->GetMaterial();
-    m.SetFilters({scene::MagFilter::Nearest, scene::MinFilter::LinearMipmapNearest,
-                  kind == ShapeCube});
+    m.SetFilters(
+        {scene::MagFilter::Nearest, scene::MinFilter::LinearMipmapNearest, kind == ShapeCube});
     m.SetTextureDisabled(false);
     object->SetVisible(true);
     object->SetShowAxes(false);

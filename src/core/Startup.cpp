@@ -277,7 +277,9 @@ bool FormCreate(TForm1& form, const StartupLinks& links) {
         loadStartSound(form);
         finish(form, links, workDir);
     } catch (const StartupAbort& abort) {
-        std::cerr << "tolvane: start-up ended: " << abort.detail << '\n';
+        // One line for the log, also when the screen stays silent.
+        std::cerr << "tolvane: start-up ended, pause " << abort.pause << " s: " << abort.detail
+                  << '\n';
         if (abort.message)
             ShowMessage(ProgramCaption(), *abort.message);
         if (abort.pause > 0)
@@ -289,8 +291,12 @@ bool FormCreate(TForm1& form, const StartupLinks& links) {
     return true;
 }
 
-void FormClose(TForm1&) { QuitScriptsOnClose(KeySetName); }
+void FormClose(TForm1&) {
+    QuitScriptsOnClose(KeySetName);
+}
 
-const ScriptPlace& KeySetScriptPlace() { return startedPlace; }
+const ScriptPlace& KeySetScriptPlace() {
+    return startedPlace;
+}
 
 } // namespace tolvane

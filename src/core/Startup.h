@@ -53,8 +53,8 @@ struct StartupLinks {
 std::vector<std::filesystem::path> DefaultInterpreterLocations(const std::string& programPath);
 
 struct FoundInterpreter {
-    std::string text;            // as the key file keeps it (line 12's text, or the path)
-    std::filesystem::path path;  // the file to start
+    std::string text;           // as the key file keeps it (line 12's text, or the path)
+    std::filesystem::path path; // the file to start
 };
 
 // The first of `locations` that is a file, else key-file line 12 when it names a file

@@ -38,7 +38,8 @@ long long originNs() {
 void report(const char* what) {
     // "." as the decimal point whatever the locale Qt switched to.
     char ms[32];
-    auto r = std::to_chars(ms, ms + sizeof ms - 1, MillisecondsSinceOrigin(), std::chars_format::fixed, 1);
+    auto r = std::to_chars(ms, ms + sizeof ms - 1, MillisecondsSinceOrigin(),
+                           std::chars_format::fixed, 1);
     *r.ptr = '\0';
     std::fprintf(stderr, "tolvane: %s %s\n", what, ms);
     std::fflush(stderr);
@@ -46,14 +47,18 @@ void report(const char* what) {
 
 } // namespace
 
-void MarkProcessStart() { (void)fallbackOrigin(); }
+void MarkProcessStart() {
+    (void)fallbackOrigin();
+}
 
 bool TimingEnabled() {
     const char* v = std::getenv("TOLVANE_TIMING");
     return v && std::string(v) == "1";
 }
 
-double MillisecondsSinceOrigin() { return static_cast<double>(monotonicNs() - originNs()) / 1e6; }
+double MillisecondsSinceOrigin() {
+    return static_cast<double>(monotonicNs() - originNs()) / 1e6;
+}
 
 void ReportStartupDone() {
     if (TimingEnabled())
@@ -65,12 +70,13 @@ void ReportFirstFrameOf(QOpenGLWidget& view, const scene::Object& keyParent) {
         return;
     auto connection = std::make_shared<QMetaObject::Connection>();
     const scene::Object* parent = &keyParent;
-    *connection = QObject::connect(&view, &QOpenGLWidget::frameSwapped, &view, [parent, connection] {
-        if (!parent->IsShown())
-            return;
-        report("first-frame");
-        QObject::disconnect(*connection);
-    });
+    *connection =
+        QObject::connect(&view, &QOpenGLWidget::frameSwapped, &view, [parent, connection] {
+            if (!parent->IsShown())
+                return;
+            report("first-frame");
+            QObject::disconnect(*connection);
+        });
 }
 
 } // namespace tolvane
