@@ -119,6 +119,7 @@ struct Broken {
     std::function<void(KeySetFixture&)> breakIt; // after Write()
     std::optional<std::string> message;          // nullopt: no message box
     double pause;                                // seconds before scaling
+    bool nameKnown = true; // the close handler resets `quit` and `restart` of the key set
 };
 
 class BrokenKeySet : public ::testing::TestWithParam<Broken> {};
@@ -153,6 +154,18 @@ TEST_P(BrokenKeySet, EndsWithItsMessagePauseAndStatus) {
     EXPECT_GE(run.SecondsToExit().value_or(0), c.pause * PauseScale);
     EXPECT_EQ(run.Stderr().find("startup-done"), std::string::npos);
     EXPECT_TRUE(f.Starts().empty());
+
+    // The close handler ran: it resets the key set's quit values once the name is known, and
+    // writes nothing before.
+    Hive hive(f.HivePath());
+    const std::string key = Hive::KeySetKey(f.Name());
+    if (c.nameKnown) {
+        EXPECT_EQ(hive.Value(key, "quit").has_value(), true);
+        EXPECT_EQ(hive.Integer(key, "quit"), 0);
+        EXPECT_EQ(hive.Integer(key, "restart"), 0);
+    } else {
+        EXPECT_FALSE(hive.Value(key, "quit").has_value());
+    }
 }
 
 void Remove(const fs::path& p) {
@@ -163,9 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
     Startup, BrokenKeySet,
     ::testing::Values(
         Broken{"MissingKeyFile", [](KeySetFixture& f) { Remove(f.KeyFilePath()); },
-               "error, in prog, or did not find qb file", 5},
+               "error, in prog, or did not find qb file", 5, false},
         Broken{"EmptyKeyFile", [](KeySetFixture& f) { f.WriteKeyFileText(""); }, "error, in prog.",
-               5},
+               5, false},
         Broken{"WrongHeaderTag",
                [](KeySetFixture& f) {
                    f.keys.header[0] = "QB - Tolvane 1.0";
@@ -173,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "error, in prog, or this is not a tolvane prog. or look in the first line it "
                "must be <qb - Tolvane 1.0>",
-               0},
+               0, false},
         Broken{"MissingIdlePicture", [](KeySetFixture& f) { Remove(f.Asset("IdleShow.png")); },
                "error, did not find idle picture file", 5},
         Broken{"WrongPositionWord",
