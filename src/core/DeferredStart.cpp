@@ -2,6 +2,7 @@
 
 #include "core/KeyTable.h"
 #include "core/Settings.h"
+#include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "forms/TForm10.h"
 #include "forms/TForm3.h"
@@ -93,8 +94,8 @@ void ApplyNormalState(const DeferredStartWindows& w) {
 
 // 6.
 void HideFloor(const DeferredStartWindows& w) {
-    w.Form1.Scene.Floor->SetVisible(false);
-    w.Form1.Scene.GLLines1->SetVisible(false);
+    w.Scene.Floor->SetVisible(false);
+    w.Scene.GLLines1->SetVisible(false);
 }
 
 // 7. In this order; their handlers belong to the pollers.
@@ -112,7 +113,7 @@ void StartPollers(const DeferredStartWindows& w) {
 void ApplyZoom(const DeferredStartWindows& w) {
     const double zoom = Settings.Real(Setting::ZoomCamScale);
     w.Form3.Edit22->SetText(std::to_string(RoundHalfEven(zoom)));
-    w.Form1.Scene.GLCamera1->SetSceneScale(static_cast<float>(zoom / 100));
+    w.Scene.GLCamera1->SetSceneScale(static_cast<float>(zoom / 100));
     RegWriteString(KeySetRegistryKey() + "\\Cam", "ZoomCamScale", w.Form3.Edit22->Text(),
                    HKEY_CURRENT_USER);
 }
@@ -133,7 +134,7 @@ void ApplyStayOnTop(const DeferredStartWindows& w) {
 
 // 11. From here on the keys are drawn.
 void ShowKeys(const DeferredStartWindows& w) {
-    w.Form1.Scene.GLDummyCube1->SetVisible(true);
+    w.Scene.GLDummyCube1->SetVisible(true);
 }
 
 // 12. The box goes on before the boxes are ticked: their handlers may move the window again.
@@ -155,7 +156,7 @@ void ApplyOpacity(const DeferredStartWindows& w) {
 
 // 14. X, then Y, then Z.
 void ApplyCameraPosition(const DeferredStartWindows& w) {
-    scene::Camera& camera = *w.Form1.Scene.GLCamera1;
+    scene::Camera& camera = *w.Scene.GLCamera1;
     camera.SetPositionX(static_cast<float>(Settings.Real(Setting::CamPosX) / 100));
     camera.SetPositionY(static_cast<float>(Settings.Real(Setting::CamPosY) / 100));
     camera.SetPositionZ(static_cast<float>(Settings.Real(Setting::CamPosZ) / 100));
@@ -164,7 +165,7 @@ void ApplyCameraPosition(const DeferredStartWindows& w) {
 // 15.
 void ApplyAxes(const DeferredStartWindows& w) {
     const bool show = NonZero(Setting::ShowAxis);
-    MainScene& s = w.Form1.Scene;
+    MainScene& s = w.Scene;
     for (scene::Object* arrow : {s.GLArrowLine1, s.GLArrowLine2, s.GLArrowLine3})
         arrow->SetVisible(show);
     s.GLDummyCube2->SetShowAxes(show);
@@ -180,7 +181,7 @@ bool ApplyVolume(const DeferredStartWindows& w) {
         w.Form1.CheckBox1->SetChecked(false);
         return false;
     }
-    w.Form1.Scene.speaker1->SetPositionX(static_cast<float>(std::min(volume, kLoudest)));
+    w.Scene.speaker1->SetPositionX(static_cast<float>(std::min(volume, kLoudest)));
     return true;
 }
 

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace tolvane {
 
+class MainScene;
 class TForm1;
 class TForm3;
 class TForm7;
@@ -18,6 +19,7 @@ class TForm10;
 class WindowStates;
 
 struct DeferredStartWindows {
+    MainScene& Scene;
     TForm1& Form1;
     TForm3& Form3;
     TForm7& Form7;

@@ -1,5 +1,6 @@
 #include "forms/TForm1.h"
 
+#include "core/Settings.h"
 #include "platform/ui/Align.h"
 
 namespace tolvane {
@@ -27,10 +28,8 @@ TForm1::TForm1(QWidget* parent)
     Image2 = new ui::Image(Panel9);
     SetAlign(Image2, Align::Client);
 
-    GLSceneViewer1 = new scene::Viewer(this);
-    GLSceneViewer1->SetScene(&Scene.GLScene1);
-    GLSceneViewer1->SetCamera(Scene.GLCamera1);
-    GLSceneViewer1->SetBackgroundColor(ui::ColorFromBgr(0xF0CAA6)); // sky blue
+    GLSceneViewer1 = new QWidget(this);
+    ui::SetColor(GLSceneViewer1, ui::ColorFromBgr(0xF0CAA6)); // sky blue
     SetAlign(GLSceneViewer1, Align::Client);
 
     Panel4 = new ui::Panel(this);
@@ -151,13 +150,15 @@ TForm1::TForm1(QWidget* parent)
     FormResize();
 }
 
-// The view goes before the scene it shows (children would otherwise outlive the members).
-TForm1::~TForm1() {
-    // The view has released its GPU data itself; its context must not ask for it again while
-    // the view is half destroyed.
-    if (QOpenGLContext* context = GLSceneViewer1->context())
-        QObject::disconnect(context, nullptr, GLSceneViewer1, nullptr);
-    delete GLSceneViewer1;
+void TForm1::SetSceneViewer(QWidget* viewer) {
+    QWidget* old = GLSceneViewer1;
+    viewer->setParent(this);
+    viewer->stackUnder(old);
+    SetAlign(viewer, Align::Client);
+    PopupMenu1->AttachTo(viewer);
+    viewer->show();
+    GLSceneViewer1 = viewer;
+    delete old;
 }
 
 void TForm1::FormResize() {
@@ -167,7 +168,7 @@ void TForm1::FormResize() {
     Place(Panel5, w - 8, 0, 8, h);
     Place(Panel6, 0, h - 8, w, 8);
     Place(Panel7, 0, 0, 8, h);
-    const bool hide = BorderLessIsOn();
+    const bool hide = Settings.Flag(Setting::BorderLess);
     for (ui::Panel* p : {Panel4, Panel5, Panel6, Panel7})
         p->setVisible(!hide);
 }

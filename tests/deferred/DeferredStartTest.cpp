@@ -18,13 +18,13 @@ protected:
     // What the program entry does, then the timer's tick and a little of the event loop for
     // the start sound that follows it.
     void Run() {
-        InstallSoundHandlers(*form1);
+        InstallSoundHandlers(*form1, *mainScene);
         InstallDeferredStart(Both());
         form1->ShowOBJTimer1->SetEnabled(true);
         form1->ShowOBJTimer1->OnTimer.Dispatch();
         test::RunFor(50);
     }
-    int Voices() { return form1->Scene.GLSMBASS1.VoicesPlaying(); }
+    int Voices() { return mainScene->GLSMBASS1.VoicesPlaying(); }
 };
 
 struct Case {
@@ -44,7 +44,7 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
     };
     auto arrowsShown = [&](bool shown) {
         return [this, shown](DeferredStart&) {
-            MainScene& s = form1->Scene;
+            MainScene& s = (*mainScene);
             for (scene::Object* a : {s.GLArrowLine1, s.GLArrowLine2, s.GLArrowLine3})
                 EXPECT_EQ(a->Visible(), shown);
             EXPECT_EQ(s.GLDummyCube2->ShowAxes(), shown);
@@ -55,8 +55,8 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
     // plays (the tone lasts 2 s, so it is still playing).
     auto volume = [&](float x, bool soundBox, int bar, int voices) {
         return [=, this](DeferredStart&) {
-            EXPECT_FLOAT_EQ(form1->Scene.speaker1->Position().x(), x);
-            EXPECT_FLOAT_EQ(form1->Scene.GLSMBASS1.EmitterPosition(form1->Scene.Speaker).x,
+            EXPECT_FLOAT_EQ(mainScene->speaker1->Position().x(), x);
+            EXPECT_FLOAT_EQ(mainScene->GLSMBASS1.EmitterPosition(mainScene->Speaker).x,
                             voices ? x : 10);
             EXPECT_EQ(form1->CheckBox1->Checked(), soundBox);
             EXPECT_EQ(form3->ScrollBar1->Position(), bar);
@@ -133,7 +133,7 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
          {{Setting::ZoomCamScale, "150"}},
          {},
          [&](DeferredStart&) {
-             EXPECT_FLOAT_EQ(form1->Scene.GLCamera1->SceneScale(), 1.5f);
+             EXPECT_FLOAT_EQ(mainScene->GLCamera1->SceneScale(), 1.5f);
              EXPECT_EQ(form3->Edit22->Text(), "150");
              EXPECT_EQ(
                  RegReadString(KeySetRegistryKey() + "\\Cam", "ZoomCamScale", HKEY_CURRENT_USER),
@@ -150,7 +150,7 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
          {{Setting::CamPosX, "120"}, {Setting::CamPosY, "-250"}, {Setting::CamPosZ, "1000"}},
          {},
          [&](DeferredStart&) {
-             const QVector3D p = form1->Scene.GLCamera1->Position();
+             const QVector3D p = mainScene->GLCamera1->Position();
              EXPECT_FLOAT_EQ(p.x(), 1.2f);
              EXPECT_FLOAT_EQ(p.y(), -2.5f);
              EXPECT_FLOAT_EQ(p.z(), 10.0f);
@@ -183,7 +183,7 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh("case" + std::to_string(++n) + ".sqlite3");
-        ASSERT_TRUE(form1->Scene.GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
+        ASSERT_TRUE(mainScene->GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
         for (const auto& [s, text] : c.settings)
             Settings[s] = Cell(text);
         for (const auto& [name, value] : c.globals)
@@ -197,7 +197,7 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
 // What holds after every deferred start: the keys and the pollers run, the floor is gone.
 TEST_F(DeferredStart, ShowsTheKeysStartsThePollersAndStopsItsTimer) {
     Run();
-    MainScene& s = form1->Scene;
+    MainScene& s = (*mainScene);
     EXPECT_TRUE(s.GLDummyCube1->Visible());
     EXPECT_FALSE(s.Floor->Visible());
     EXPECT_FALSE(s.GLLines1->Visible());
@@ -215,23 +215,23 @@ TEST_F(DeferredStart, ShowsTheKeysStartsThePollersAndStopsItsTimer) {
     EXPECT_EQ(form3->Label4->Caption(), "5");
 }
 
-// A setting that is no number fails its step; every other step still runs, the failure is
-// shown once, and the deferred start never runs again.
+// A setting that is no number, or a box handler that throws, fails its step; every other step
+// still runs, the failures are shown in one message, and the deferred start never runs again.
 TEST_F(DeferredStart, RunsOnceAndReportsAFailureOnce) {
-    ASSERT_TRUE(form1->Scene.GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
+    ASSERT_TRUE(mainScene->GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
     Settings[Setting::CamPosX] = Cell("abc");
     Settings[Setting::WindowAlpha] = Cell("");
     Settings[Setting::ZoomCamScale] = Cell("150");
-    // A box handler that fails (its message comes from the toolkit's guard).
-    form3->CheckBox13->OnChange = [] { throw std::runtime_error("error, handler"); };
+    form3->CheckBox13->OnChange = [] { throw std::runtime_error("box failed"); };
     Run();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "error, handler");
-    EXPECT_EQ(messages[1], "error, at start, WindowAlpha: \"\" is not a valid number\n"
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "error, at start, PinShowmenu: box failed\n"
+                           "WindowAlpha: \"\" is not a valid number\n"
                            "camera position: \"abc\" is not a valid number");
-    EXPECT_TRUE(form1->Scene.GLDummyCube1->Visible());
+    EXPECT_EQ(form1->Panel3->height(), 85);
+    EXPECT_TRUE(mainScene->GLDummyCube1->Visible());
     EXPECT_TRUE(form1->Timermix->Enabled());
-    EXPECT_FLOAT_EQ(form1->Scene.GLCamera1->SceneScale(), 1.5f);
+    EXPECT_FLOAT_EQ(mainScene->GLCamera1->SceneScale(), 1.5f);
     EXPECT_EQ(form1->geometry(), QRect(100, 50, 300, 200));
     EXPECT_EQ(Voices(), 1) << "the start sound plays once";
 
@@ -240,8 +240,8 @@ TEST_F(DeferredStart, RunsOnceAndReportsAFailureOnce) {
     form1->ShowOBJTimer1->OnTimer.Dispatch();
     form1->ShowOBJTimer1->SetEnabled(true);
     test::RunFor(450);
-    EXPECT_EQ(messages.size(), 2u);
-    EXPECT_FLOAT_EQ(form1->Scene.GLCamera1->SceneScale(), 1.5f);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FLOAT_EQ(mainScene->GLCamera1->SceneScale(), 1.5f);
     EXPECT_EQ(Voices(), 1);
 }
 

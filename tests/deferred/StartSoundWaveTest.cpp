@@ -75,16 +75,16 @@ TEST_F(StartSoundWave, IsHeardOnceWhenTheVolumeIsOnAndNotAtAllWhenOff) {
         const auto intro = *dir_ / "2 sounds" / "intro.wav";
         std::filesystem::create_directories(intro.parent_path());
         ASSERT_TRUE(sound::testing::WriteTone(intro, kToneSeconds));
-        ASSERT_TRUE(form1->Scene.GLSoundLibrary1.Add(intro.string()).Ok());
-        ASSERT_TRUE(form1->Scene.GLSMBASS1.HasDevice());
+        ASSERT_TRUE(mainScene->GLSoundLibrary1.Add(intro.string()).Ok());
+        ASSERT_TRUE(mainScene->GLSMBASS1.HasDevice());
         Settings[Setting::Volume] = Cell(r.volume);
 
-        InstallSoundHandlers(*form1);
+        InstallSoundHandlers(*form1, *mainScene);
         InstallDeferredStart(Both());
         form1->ShowOBJTimer1->OnTimer.Dispatch();
         form1->ShowOBJTimer1->OnTimer.Dispatch(); // a second tick changes nothing
         test::RunFor(50);
-        for (int wait = 0; wait < 100 && form1->Scene.GLSMBASS1.VoicesPlaying() > 0; ++wait)
+        for (int wait = 0; wait < 100 && mainScene->GLSMBASS1.VoicesPlaying() > 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // mixed ahead: flush
         Drop();                                                      // closes the device
