@@ -17,8 +17,8 @@ class TForm3;
 struct DesignLinks {
     // Shared by every key set; the touch values live here.
     std::string globalKey = "software\\qtolvane 1.0";
-    // The key set's own key (globalKey + "\" + the key set's name); the window's place lives
-    // below it.
+    // The key set's own key; the window's place lives below it. Left empty, it is globalKey +
+    // "\" + KeySetName.
     std::string keySetKey;
 
     // The main window's stay-on-top state and taskbar button (its WindowStates). The options

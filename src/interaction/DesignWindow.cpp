@@ -1,5 +1,6 @@
 #include "interaction/DesignWindow.h"
 
+#include "core/KeyTable.h"
 #include "core/Settings.h"
 #include "forms/TForm1.h"
 #include "forms/TForm3.h"
@@ -154,6 +155,8 @@ void InstallDesignWindowHandlers(const std::shared_ptr<DesignContext>& ctx) {
 }
 
 std::shared_ptr<DesignContext> SetUpDesignWindow(TForm1& form1, TForm3& form3, DesignLinks links) {
+    if (links.keySetKey.empty())
+        links.keySetKey = links.globalKey + "\\" + KeySetName;
     auto ctx = std::make_shared<DesignContext>(DesignContext{form1, form3, std::move(links)});
     InstallDesignWindowHandlers(ctx);
     InstallDesignOptionHandlers(ctx);

@@ -5,6 +5,7 @@
 #include "platform/window/X11Inspect.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 
 using namespace tolvane;
@@ -76,4 +77,53 @@ TEST_F(DesignOnScreen, TouchDelayTicksTouchScreenAndWritesBothGlobalValues) {
     EXPECT_EQ(RegReadInteger(kGlobalKey, "Touchscreen", HKEY_CURRENT_USER), 1);
     EXPECT_EQ(RegReadInteger(kGlobalKey, "TouchDelay", HKEY_CURRENT_USER), 1);
     EXPECT_EQ(RegReadInteger(kGlobalKey, "Touchdelay", HKEY_CURRENT_USER), 1);
+}
+
+// A real drag with the left button on the window's background panel: the grabbed point
+// follows the pointer, also while the window manager is still catching up with the moves.
+TEST_F(DesignOnScreen, DraggingThePanelMovesTheWindowWithThePointer) {
+    form3->move(200, 150);
+    ASSERT_TRUE(WaitFor([&] { return form3->pos() == QPoint(200, 150); }));
+    test::RunFor(200);
+    const QPoint start = form3->pos();
+    // A point of Panel4 not covered by another control.
+    const QPoint grab = form3->Panel4->mapToGlobal(QPoint(4, 300));
+    auto xdotool = [](const QStringList& args) {
+        QProcess p;
+        p.start("xdotool", args);
+        p.waitForFinished(5000);
+    };
+    xdotool({"mousemove", "--sync", QString::number(grab.x()), QString::number(grab.y())});
+    test::RunFor(100);
+    xdotool({"mousedown", "1"});
+    test::RunFor(100);
+    for (int i = 1; i <= 20; ++i) {
+        xdotool(
+            {"mousemove", QString::number(grab.x() + 6 * i), QString::number(grab.y() + 4 * i)});
+        QCoreApplication::processEvents();
+    }
+    test::RunFor(300);
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return form3->pos() == start + QPoint(120, 80); }))
+        << form3->pos().x() << "," << form3->pos().y();
+    EXPECT_EQ(form3->Panel4->mapToGlobal(QPoint(4, 300)), grab + QPoint(120, 80));
+}
+
+// Under a window manager that frames the window: hidden at a place, the next creation opens
+// it there again, frame included.
+TEST_F(DesignOnScreen, TheNextCreationOpensWhereTheWindowWasHidden) {
+    form3->move(321, 123);
+    ASSERT_TRUE(WaitFor([&] { return form3->frameGeometry().topLeft() == QPoint(321, 123); }));
+    form3->hide();
+    EXPECT_EQ(RegReadInteger(kPlaceKey, "rememberpos", HKEY_CURRENT_USER), 1);
+    EXPECT_EQ(RegReadInteger(kPlaceKey, "Left", HKEY_CURRENT_USER), 321);
+    EXPECT_EQ(RegReadInteger(kPlaceKey, "Top", HKEY_CURRENT_USER), 123);
+
+    CreateDesignWindow();
+    form3->show();
+    EXPECT_TRUE(WaitFor([&] {
+        return form3->isVisible() && form3->frameGeometry().topLeft() == QPoint(321, 123) &&
+               form3->geometry().top() > 123;
+    })) << form3->frameGeometry().x()
+        << "," << form3->frameGeometry().y();
 }
