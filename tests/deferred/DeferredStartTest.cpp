@@ -2,6 +2,8 @@
 // (and global registry values), runs the installed handler of ShowOBJTimer1 and looks at the
 // windows, the scene, the registry and the sound manager.
 #include "Windows.h"
+#include "interaction/DesignOptions.h"
+#include "platform/window/WindowState.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,20 @@ protected:
         test::RunFor(50);
     }
     int Voices() { return mainScene->GLSMBASS1.VoicesPlaying(); }
+    // The design window's option handlers, linked to this scene and window.
+    void InstallDesignHandlers() {
+        DesignLinks links;
+        links.keySetKey = KeySetRegistryKey();
+        links.setMainStaysOnTop = [this](bool on) { WindowStatesOf(*form1).SetStaysOnTop(on); };
+        links.showCameraTarget = [this] { mainScene->GLDummyCube1->SetVisible(true); };
+        links.showAxisCubeAxes = [this](bool on) { mainScene->GLDummyCube2->SetShowAxes(on); };
+        links.setSpeakerX = [this](float x) { mainScene->speaker1->SetPositionX(x); };
+        design = std::make_shared<DesignContext>(DesignContext{*form1, *form3, links});
+        InstallDesignOptionHandlers(design);
+    }
+    void RunCases(bool withDesignHandlers);
+
+    std::shared_ptr<DesignContext> design;
 };
 
 struct Case {
@@ -34,7 +50,7 @@ struct Case {
     std::function<void(DeferredStart&)> check;
 };
 
-TEST_F(DeferredStart, AppliesTheSettingsLine) {
+void DeferredStart::RunCases(bool withDesignHandlers) {
     const QFont memoFont = form7->Memo1->font();
     const QFont scriptFont = form10->Memo5->font();
     auto keepFonts = [&](DeferredStart&) {
@@ -182,7 +198,10 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        design.reset();
         Fresh("case" + std::to_string(++n) + ".sqlite3");
+        if (withDesignHandlers)
+            InstallDesignHandlers();
         ASSERT_TRUE(mainScene->GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
         for (const auto& [s, text] : c.settings)
             Settings[s] = Cell(text);
@@ -192,6 +211,16 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
         EXPECT_TRUE(messages.empty()) << messages.front();
         c.check(*this);
     }
+}
+
+TEST_F(DeferredStart, AppliesTheSettingsLine) {
+    RunCases(false);
+}
+
+// The design window's handlers mirror what the deferred start ticks into the settings and the
+// main window; the outcome is the same.
+TEST_F(DeferredStart, AppliesTheSettingsLineThroughTheDesignHandlers) {
+    RunCases(true);
 }
 
 // What holds after every deferred start: the keys and the pollers run, the floor is gone.
