@@ -82,7 +82,7 @@ void ApplyFollowPointer(const DeferredStartWindows& w) {
 
 // 4. The transparency label shows the bar as it stands now; step 13 moves the bar.
 void ApplyLabels(const DeferredStartWindows& w) {
-    w.Form3.Label4->SetCaption(std::to_string(RoundHalfEven(VolumeSetting())));
+    w.Form3.Label4->SetCaption(std::to_string(std::max(0, Settings.Integer(Setting::Volume))));
     w.Form3.Label28->SetCaption(std::to_string(w.Form3.ScrollBar2->Position()));
 }
 
@@ -112,7 +112,7 @@ void StartPollers(const DeferredStartWindows& w) {
 // 8. The registry gets the edit's text, so that it holds what the design window shows.
 void ApplyZoom(const DeferredStartWindows& w) {
     const double zoom = Settings.Real(Setting::ZoomCamScale);
-    w.Form3.Edit22->SetText(std::to_string(RoundHalfEven(zoom)));
+    w.Form3.Edit22->SetText(std::to_string(Settings.Integer(Setting::ZoomCamScale)));
     w.Scene.GLCamera1->SetSceneScale(static_cast<float>(zoom / 100));
     RegWriteString(KeySetRegistryKey() + "\\Cam", "ZoomCamScale", w.Form3.Edit22->Text(),
                    HKEY_CURRENT_USER);
