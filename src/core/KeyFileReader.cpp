@@ -1,6 +1,7 @@
 #include "core/KeyFileReader.h"
 
 #include "core/RegistryDefaults.h"
+#include "core/RestartScript.h"
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Messages.h"
 
@@ -16,10 +17,15 @@ std::string keyScriptName(int key, const std::string& ext) {
 }
 
 // A start script whose file name is also a key's script file name would silently replace
-// that key's script; such a key set is refused before anything is written.
+// that key's script, and one named restart.ahk would be replaced by the restart script and
+// restart the program at every start; such a key set is refused before anything is written.
 void checkStartScriptName(const std::vector<KeyRecord>& records, const std::string& keySetName) {
     const KeyRecord& end = records.back();
     std::string startName = keySetName + end.scriptExt;
+    if (startName == RestartScriptName)
+        throw KeyFileError("error, the start script " + startName +
+                               " would be replaced by the restart script, rename the key set",
+                           "start script name clash");
     for (const KeyRecord& r : records) {
         if (!r.isEnd && keyScriptName(r.key, r.scriptExt) == startName)
             throw KeyFileError("error, the start script " + startName +
