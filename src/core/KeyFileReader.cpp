@@ -114,6 +114,11 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
     std::vector<KeyRecord> records = ParseKeyRecords(lines);
     if (context.workDir.empty())
         throw KeyFileError(MsgRecordsFailed, "no work directory");
+    // The start script's file name starts with the key set's name: it must stay a plain name.
+    const std::string& name = context.keySetName;
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+        throw KeyFileError(MsgRecordsFailed, "no usable key-set name");
     checkStartScriptName(records, context.keySetName);
 
     ParsedFieldRow parsed;
