@@ -6,6 +6,7 @@
 #include "platform/ui/Messages.h"
 
 #include <fstream>
+#include <optional>
 
 namespace tolvane {
 namespace {
@@ -35,11 +36,12 @@ void checkStartScriptName(const std::vector<KeyRecord>& records, const std::stri
     }
 }
 
-void addSound(const KeyReaderContext& context, const KeyRecord& r) {
+// False when the sound file could not be opened (the caller tells the user).
+bool addSound(const KeyReaderContext& context, const KeyRecord& r) {
     KeySoundNames[r.key].clear();
     // An empty sound line means a silent key, not a missing file.
     if (r.soundLine.empty() || !context.addSound)
-        return;
+        return true;
     bool added = false;
     try {
         added = context.addSound(r.soundLine);
@@ -48,8 +50,16 @@ void addSound(const KeyReaderContext& context, const KeyRecord& r) {
     }
     if (added)
         KeySoundNames[r.key] = FileNameOf(r.soundLine);
-    else
-        ShowMessage(ProgramCaption(), MsgSoundFile);
+    return added;
+}
+
+void commit(std::optional<RegBatch>& batch) {
+    try {
+        batch->Commit(); // a lost hint must fail start-up, not vanish on stderr
+    } catch (const std::exception& e) {
+        throw KeyFileError(MsgRecordsFailed, e.what());
+    }
+    batch.reset();
 }
 
 void buildObject(const KeyReaderContext& context, const KeyRecord& r,
@@ -125,7 +135,8 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
     parsed.fill(Cell(0));
     const std::string hintKey = KeySetKey(context.keySetName) + "\\KeyHintText";
 
-    RegBatch batch; // thousands of hint texts: one transaction
+    std::optional<RegBatch> batch; // thousands of hint texts: one transaction
+    batch.emplace();
     for (const KeyRecord& r : records) {
         const int k = r.key;
         for (size_t i = 0; i < r.fields.size(); ++i) {
@@ -155,15 +166,16 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
         } catch (const std::exception& e) {
             throw KeyFileError(MsgRecordsFailed, e.what());
         }
-        addSound(context, r);
+        if (!addSound(context, r)) {
+            // The hive stays free for other key sets' scripts while the message is open.
+            commit(batch);
+            ShowMessage(ProgramCaption(), MsgSoundFile);
+            batch.emplace();
+        }
         if (!r.isEnd)
             buildObject(context, r, parsed);
     }
-    try {
-        batch.Commit(); // a lost hint must fail start-up, not vanish on stderr
-    } catch (const std::exception& e) {
-        throw KeyFileError(MsgRecordsFailed, e.what());
-    }
+    commit(batch);
     RecordCount = records.back().key;
 }
 
