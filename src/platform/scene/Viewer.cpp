@@ -96,6 +96,18 @@ void main() {
 struct GpuMesh {
     GLuint vbo = 0, ibo = 0;
     GLsizei count = 0; // indices
+    // CPU copies, for merging many small objects into one buffer per frame.
+    std::vector<Vertex> vertices;
+    std::vector<GLuint> indices;
+};
+
+// A vertex of the merged opaque objects: already in view space, with its object's colours.
+struct BatchVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float front[4];
+    float back[4];
 };
 
 // A mesh key: shape kind and the parameters that change its vertices.
@@ -207,6 +219,7 @@ struct Viewer::Gpu {
     std::map<std::uint64_t, Texture> textures;
     GLuint lineVbo = 0;
     GLuint instanceVbo = 0;
+    GLuint batchVbo = 0, batchIbo = 0;
     bool instanced = false;
     QOpenGLExtraFunctions* extra = nullptr;
     void(QOPENGLF_APIENTRYP polygonMode)(GLenum, GLenum) = nullptr;
@@ -321,6 +334,8 @@ void Viewer::initializeGL() {
         glGetFloatv(kMaxAnisotropyLimit, &g.maxAnisotropy);
     glGenBuffers(1, &g.lineVbo);
     glGenBuffers(1, &g.instanceVbo);
+    glGenBuffers(1, &g.batchVbo);
+    glGenBuffers(1, &g.batchIbo);
     // Instanced drawing needs GL 3.3; without it every object is drawn on its own.
     g.instanced = context()->format().version() >= qMakePair(3, 3) && !context()->isOpenGLES();
     if (g.instanced)
@@ -333,7 +348,7 @@ void Viewer::ReleaseGpu() {
         g.meshes.clear();
         g.actorMeshes.clear();
         g.textures.clear();
-        g.lineVbo = g.instanceVbo = 0;
+        g.lineVbo = g.instanceVbo = g.batchVbo = g.batchIbo = 0;
         return;
     }
     for (auto& [k, m] : g.meshes) {
@@ -352,9 +367,10 @@ void Viewer::ReleaseGpu() {
     g.textures.clear();
     if (g.lineVbo)
         glDeleteBuffers(1, &g.lineVbo);
-    if (g.instanceVbo)
-        glDeleteBuffers(1, &g.instanceVbo);
-    g.lineVbo = g.instanceVbo = 0;
+    for (GLuint* b : {&g.instanceVbo, &g.batchVbo, &g.batchIbo})
+        if (*b)
+            glDeleteBuffers(1, b);
+    g.lineVbo = g.instanceVbo = g.batchVbo = g.batchIbo = 0;
 }
 
 namespace {
@@ -390,6 +406,8 @@ GpuMesh Upload(QOpenGLFunctions* gl, const std::vector<Vertex>& triangles) {
                      static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
                      GL_STATIC_DRAW);
     m.count = static_cast<GLsizei>(indices.size());
+    m.vertices = std::move(unique);
+    m.indices = std::move(indices);
     return m;
 }
 
@@ -466,7 +484,7 @@ void Viewer::paintGL() {
         return &(it.blending == BlendingMode::Opaque ? f.opaque : f.blended).back();
     };
 
-    // Round shapes get as many segments as their size on screen needs (edges of about three
+    // Round shapes get as many segments as their size on screen needs (edges of about four
     // pixels), at most what the object asks for: a key a few pixels wide costs a few triangles.
     auto PixelRadius = [&](const QMatrix4x4& world, float radius) {
         const float depth = proj.ViewDepth(world.map(QVector3D(0, 0, 0)));
@@ -482,8 +500,8 @@ void Viewer::paintGL() {
         wanted = std::max(wanted, 3);
         if (!(pixelRadius < 1e6f))
             return wanted;
-        const int needed = static_cast<int>(std::ceil(2 * 3.14159265f * pixelRadius / 3 / 4)) * 4;
-        return std::clamp(needed, std::min(8, wanted), wanted);
+        const int needed = static_cast<int>(std::ceil(2 * 3.14159265f * pixelRadius / 4 / 2)) * 2;
+        return std::clamp(needed, std::min(6, wanted), wanted);
     };
 
     // Collect what to draw, walking the tree with each parent's world matrix.
@@ -534,6 +552,7 @@ void Viewer::paintGL() {
         }
         case ObjectKind::Disk: {
             const auto& d = static_cast<const Disk&>(o);
+            // One ring of quads: more loops add nothing to the outline of a textured disk.
             const float part = std::isfinite(d.SweepAngle())
                                    ? std::min(std::abs(d.SweepAngle()), 360.0f) / 360.0f
                                    : 1.0f;
@@ -545,12 +564,12 @@ void Viewer::paintGL() {
                               d.StartAngle(),
                               d.SweepAngle(),
                               static_cast<float>(slices),
-                              static_cast<float>(d.Loops())};
+                              1};
             addItem(o, world,
                     mesh(key,
                          [&] {
                              return DiskMesh(d.InnerRadius(), d.OuterRadius(), d.StartAngle(),
-                                             d.SweepAngle(), slices, d.Loops());
+                                             d.SweepAngle(), slices, 1);
                          }),
                     false);
             break;
@@ -646,6 +665,10 @@ void Viewer::paintGL() {
         return std::make_tuple(NeedsLight(it), it.texture.get(), it.mesh, it.cull, it.mirrored,
                                it.mode, it.filters.mag, it.filters.min, it.filters.anisotropic,
                                it.blending);
+    };
+    auto stateKey = [](const Item& it) {
+        return std::make_tuple(NeedsLight(it), it.texture.get(), it.cull, it.mirrored, it.mode,
+                               it.filters.mag, it.filters.min, it.filters.anisotropic);
     };
     std::sort(f.opaque.begin(), f.opaque.end(),
               [&](const Item& a, const Item& b) { return batchKey(a) < batchKey(b); });
@@ -770,7 +793,106 @@ void Viewer::paintGL() {
         }
         boundMesh = nullptr; // the array buffer binding moved
     };
-    if (g.instanced && !instances.empty()) {
+    // Opaque objects: every object's vertices moved into view space on the CPU and put in one
+    // buffer, drawn with one call per run of objects that share picture, mesh kind and state. A
+    // software rasteriser pays per object drawn, so 2000 keys cost a few dozen calls.
+    struct Run {
+        size_t item;
+        size_t firstIndex;
+        size_t indexCount;
+    };
+    std::vector<Run> runs;
+    {
+        std::vector<BatchVertex> vertices;
+        std::vector<GLuint> indices;
+        for (size_t i = 0; i < f.opaque.size();) {
+            size_t j = i + 1;
+            // The mesh does not split a run: its vertices are in the buffer like any other.
+            while (j < f.opaque.size() && stateKey(f.opaque[j]) == stateKey(f.opaque[i]))
+                ++j;
+            Run run{i, indices.size(), 0};
+            for (size_t k = i; k < j; ++k) {
+                const Item& it = f.opaque[k];
+                const Instance& in = instances[k];
+                const float* m = in.modelView;
+                const float* n = in.normal;
+                const auto base = static_cast<GLuint>(vertices.size());
+                for (const Vertex& v : it.mesh->vertices) {
+                    BatchVertex b;
+                    const float x = v.position.x(), y = v.position.y(), z = v.position.z();
+                    b.position[0] = m[0] * x + m[4] * y + m[8] * z + m[12];
+                    b.position[1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+                    b.position[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+                    const float nx = v.normal.x(), ny = v.normal.y(), nz = v.normal.z();
+                    b.normal[0] = n[0] * nx + n[3] * ny + n[6] * nz;
+                    b.normal[1] = n[1] * nx + n[4] * ny + n[7] * nz;
+                    b.normal[2] = n[2] * nx + n[5] * ny + n[8] * nz;
+                    b.uv[0] = v.uv.x() * in.uvScale[0];
+                    b.uv[1] = v.uv.y() * in.uvScale[1];
+                    std::copy_n(in.front, 4, b.front);
+                    std::copy_n(in.back, 4, b.back);
+                    vertices.push_back(b);
+                }
+                for (GLuint idx : it.mesh->indices)
+                    indices.push_back(base + idx);
+            }
+            run.indexCount = indices.size() - run.firstIndex;
+            runs.push_back(run);
+            i = j;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, g.batchVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.batchIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                     GL_STREAM_DRAW);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    if (!runs.empty()) {
+        const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+        auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        glBindBuffer(GL_ARRAY_BUFFER, g.batchVbo);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(BatchVertex, position)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, normal)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, uv)));
+        glVertexAttribPointer(kInstanceAttrib + 7, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(BatchVertex, front)));
+        glVertexAttribPointer(kInstanceAttrib + 8, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(BatchVertex, back)));
+        glEnableVertexAttribArray(kInstanceAttrib + 7);
+        glEnableVertexAttribArray(kInstanceAttrib + 8);
+        Instance identity = MakeInstance(QMatrix4x4(), Qt::white, Qt::white, {1, 1});
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttrib4fv(kInstanceAttrib + c, identity.modelView + 4 * c);
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttrib3fv(kInstanceAttrib + 4 + c, identity.normal + 3 * c);
+        glVertexAttrib2fv(kInstanceAttrib + 9, identity.uvScale);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.batchIbo);
+        for (const Run& run : runs) {
+            const Item& it = f.opaque[run.item];
+            Gpu::Program* wanted = NeedsLight(it) ? &g.lit : &g.unlit;
+            if (wanted != current) {
+                wanted->program.bind();
+                current = wanted;
+            }
+            current->program.setUniformValue(current->uOpaque, true);
+            current->program.setUniformValue(current->uHasTex, it.texture != nullptr);
+            bindTexture(it.texture, it.filters);
+            setState(it);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                           at(run.firstIndex * sizeof(GLuint)));
+        }
+        glDisableVertexAttribArray(kInstanceAttrib + 7);
+        glDisableVertexAttribArray(kInstanceAttrib + 8);
+        boundMesh = nullptr;
+    }
+
+    const bool instancing = g.instanced && !f.blended.empty();
+    if (instancing) {
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                      instances.data(), GL_STREAM_DRAW);
@@ -782,17 +904,12 @@ void Viewer::paintGL() {
 
     // Draws items [begin, end) of a list whose instances start at `firstInstance`: one call per
     // run of items that share picture, mesh and state.
-    auto drawList = [&](const std::vector<Item>& list, size_t firstInstance, bool opaque,
-                        bool runsByKey) {
+    auto drawList = [&](const std::vector<Item>& list, size_t firstInstance, bool opaque) {
         for (size_t i = 0; i < list.size();) {
             size_t j = i + 1;
-            if (runsByKey)
-                while (j < list.size() && batchKey(list[j]) == batchKey(list[i]))
-                    ++j;
-            else
-                while (j < list.size() && list[j].mesh == list[i].mesh &&
-                       list[j].texture == list[i].texture && batchKey(list[j]) == batchKey(list[i]))
-                    ++j;
+            while (j < list.size() && list[j].mesh == list[i].mesh &&
+                   list[j].texture == list[i].texture && batchKey(list[j]) == batchKey(list[i]))
+                ++j;
             const Item& it = list[i];
             if (!opaque) {
                 // The frame's own alpha stays 1: the window is composed as an opaque picture.
@@ -827,17 +944,14 @@ void Viewer::paintGL() {
         }
     };
 
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    drawList(f.opaque, 0, true, true);
     if (!f.blended.empty()) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        drawList(f.blended, f.opaque.size(), false, false);
+        drawList(f.blended, f.opaque.size(), false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    if (g.instanced && !instances.empty())
+    if (instancing)
         for (int a = 0; a < kInstanceAttribCount; ++a) {
             g.extra->glVertexAttribDivisor(kInstanceAttrib + static_cast<GLuint>(a), 0);
             glDisableVertexAttribArray(kInstanceAttrib + static_cast<GLuint>(a));
