@@ -1,6 +1,7 @@
 #include "core/DeferredStart.h"
 
 #include "core/KeyTable.h"
+#include "core/RegistryDefaults.h"
 #include "core/Settings.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
@@ -49,10 +50,10 @@ void SetMemoFontSize(QWidget* memo, int size) {
 
 // The editors' font size; an unreadable or out-of-range value becomes 8 in the registry.
 void ApplyFontSize(const DeferredStartWindows& w) {
-    int size = RegReadInteger(ProgramRegistryKey, "fontsize", HKEY_CURRENT_USER);
+    int size = RegReadInteger(GlobalKey, "fontsize", HKEY_CURRENT_USER);
     if (size > kLargestFontSize || size < kLayoutFontSize) {
         size = kLayoutFontSize;
-        RegWriteInteger(ProgramRegistryKey, "fontsize", size, HKEY_CURRENT_USER);
+        RegWriteInteger(GlobalKey, "fontsize", size, HKEY_CURRENT_USER);
     }
     if (size > kLayoutFontSize) {
         SetMemoFontSize(w.Form7.Memo1, size);
@@ -70,7 +71,7 @@ void ApplyMenuPin(const DeferredStartWindows& w) {
 // The main window's "F" box starts ticked; only the off case touches the boxes.
 void ApplyFollowPointer(const DeferredStartWindows& w) {
     const bool follow = Settings.Flag(Setting::FolowToTheMousePointer);
-    RegWriteInteger(KeySetRegistryKey(), "Folowpointer", follow ? 1 : 0, HKEY_CURRENT_USER);
+    RegWriteInteger(KeySetKey(KeySetName), "Folowpointer", follow ? 1 : 0, HKEY_CURRENT_USER);
     if (!follow) {
         w.Form1.CheckBox7->SetChecked(false);
         w.Form3.CheckBox12->SetChecked(false);
@@ -109,7 +110,7 @@ void ApplyZoom(const DeferredStartWindows& w) {
     const double zoom = Settings.Real(Setting::ZoomCamScale);
     w.Form3.Edit22->SetText(std::to_string(Settings.Integer(Setting::ZoomCamScale)));
     w.Scene.GLCamera1->SetSceneScale(static_cast<float>(zoom / 100));
-    RegWriteString(KeySetRegistryKey() + "\\Cam", "ZoomCamScale", w.Form3.Edit22->Text(),
+    RegWriteString(KeySetKey(KeySetName) + "\\Cam", "ZoomCamScale", w.Form3.Edit22->Text(),
                    HKEY_CURRENT_USER);
 }
 
@@ -182,9 +183,9 @@ void ApplyTouch(const DeferredStartWindows& w) {
         w.Form3.CheckBox14->SetChecked(true);
         w.Form3.CheckBox15->SetChecked(true);
     }
-    if (RegReadInteger(ProgramRegistryKey, "Touchscreen", HKEY_CURRENT_USER) == 1)
+    if (RegReadInteger(GlobalKey, "Touchscreen", HKEY_CURRENT_USER) == 1)
         w.Form3.CheckBox14->SetChecked(true);
-    if (RegReadInteger(ProgramRegistryKey, "TouchDelay", HKEY_CURRENT_USER) == 1)
+    if (RegReadInteger(GlobalKey, "TouchDelay", HKEY_CURRENT_USER) == 1)
         w.Form3.CheckBox15->SetChecked(true);
 }
 
@@ -194,10 +195,6 @@ struct Step {
 };
 
 } // namespace
-
-std::string KeySetRegistryKey() {
-    return std::string(ProgramRegistryKey) + "\\" + KeySetName;
-}
 
 bool ShowOBJTimer1Timer(const DeferredStartWindows& w) {
     // Stopped first: a message box shown by a step's handler runs the event loop, and the

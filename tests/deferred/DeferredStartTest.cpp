@@ -13,7 +13,7 @@
 namespace tolvane {
 namespace {
 
-const char* const kGlobal = ProgramRegistryKey;
+const char* const kGlobal = GlobalKey;
 
 class DeferredStart : public test::Windows {
 protected:
@@ -30,7 +30,7 @@ protected:
     // The design window's option handlers, linked to this scene and window.
     void InstallDesignHandlers() {
         DesignLinks links;
-        links.keySetKey = KeySetRegistryKey();
+        links.keySetKey = KeySetKey(KeySetName);
         links.setMainStaysOnTop = [this](bool on) { WindowStatesOf(*form1).SetStaysOnTop(on); };
         links.showCameraTarget = [this] { mainScene->GLDummyCube1->SetVisible(true); };
         links.showAxisCubeAxes = [this](bool on) { mainScene->GLDummyCube2->SetShowAxes(on); };
@@ -111,7 +111,7 @@ void DeferredStart::RunCases(bool withDesignHandlers) {
          {{Setting::FolowToTheMousePointer, "0"}},
          {},
          [&](DeferredStart&) {
-             EXPECT_EQ(RegReadInteger(KeySetRegistryKey(), "Folowpointer", HKEY_CURRENT_USER), 0);
+             EXPECT_EQ(RegReadInteger(KeySetKey(KeySetName), "Folowpointer", HKEY_CURRENT_USER), 0);
              EXPECT_FALSE(form1->CheckBox7->Checked());
              EXPECT_FALSE(form3->CheckBox12->Checked());
          }},
@@ -119,7 +119,7 @@ void DeferredStart::RunCases(bool withDesignHandlers) {
          {{Setting::FolowToTheMousePointer, "1"}},
          {},
          [&](DeferredStart&) {
-             EXPECT_EQ(RegReadInteger(KeySetRegistryKey(), "Folowpointer", HKEY_CURRENT_USER), 1);
+             EXPECT_EQ(RegReadInteger(KeySetKey(KeySetName), "Folowpointer", HKEY_CURRENT_USER), 1);
              EXPECT_TRUE(form1->CheckBox7->Checked());
          }},
         {"AutoHide 1",
@@ -152,7 +152,7 @@ void DeferredStart::RunCases(bool withDesignHandlers) {
              EXPECT_FLOAT_EQ(mainScene->GLCamera1->SceneScale(), 1.5f);
              EXPECT_EQ(form3->Edit22->Text(), "150");
              EXPECT_EQ(
-                 RegReadString(KeySetRegistryKey() + "\\Cam", "ZoomCamScale", HKEY_CURRENT_USER),
+                 RegReadString(KeySetKey(KeySetName) + "\\Cam", "ZoomCamScale", HKEY_CURRENT_USER),
                  "150");
          }},
         {"WindowAlpha 200",

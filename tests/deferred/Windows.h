@@ -4,6 +4,7 @@
 #include "channel/Sounds.h"
 #include "core/DeferredStart.h"
 #include "core/KeyTable.h"
+#include "core/RegistryDefaults.h"
 #include "core/Settings.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
