@@ -95,10 +95,10 @@ std::vector<std::string> SplitCommandLine(const std::string& target) {
 Interpreter::Interpreter(Program program, ScriptHost& host, std::string scriptPath,
                          std::vector<std::string> args)
     : program_(std::move(program)), host_(host), scriptPath_(std::move(scriptPath)) {
-    vars_["errorlevel"] = "0";
-    vars_["0"] = std::to_string(args.size());
+    vars_.emplace("errorlevel", std::string(1, '0'));
+    vars_.emplace("0", std::to_string(args.size()));
     for (size_t i = 0; i < args.size(); ++i)
-        vars_[std::to_string(i + 1)] = args[i];
+        vars_.emplace(std::to_string(i + 1), args[i]);
 }
 
 Interpreter::~Interpreter() {
