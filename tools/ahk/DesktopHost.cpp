@@ -251,7 +251,7 @@ void DesktopHost::Sleep(int milliseconds) {
         std::this_thread::sleep_until(end);
         return;
     }
-    for (auto now = clock::now(); now < end; now = clock::now()) {
+    for (auto now = clock::now(); now < end && !(finished && finished()); now = clock::now()) {
         int left = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count());
         waitOnce(left > 0 ? left : 1);
@@ -259,7 +259,7 @@ void DesktopHost::Sleep(int milliseconds) {
 }
 
 void DesktopHost::RunUntil(const std::function<bool()>& done) {
-    while (!done())
+    while (!done() && !(finished && finished()))
         waitOnce(-1);
 }
 

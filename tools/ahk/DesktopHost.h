@@ -31,6 +31,8 @@ public:
     void RunUntil(const std::function<bool()>& done);
     // Called with the hotkey's index when one is pressed.
     std::function<void(int)> onHotkey;
+    // True once the script has ended (a hotkey ran ExitApp): a Sleep stops waiting then.
+    std::function<bool()> finished;
 
 private:
     struct X11;

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     Interpreter script(std::move(*parsed.program), host, path,
                        std::vector<std::string>(argv + 2, argv + argc));
     host.onHotkey = [&](int index) { script.RunHotkey(index); };
+    host.finished = [&] { return script.Exited(); };
     // Hotkeys are live from the start, before the first line runs, as the language has it.
     if (!script.program().hotkeys.empty()) {
         std::string error;
