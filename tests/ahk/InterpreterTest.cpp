@@ -15,19 +15,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The character type of the layout lookup.
+template <class> struct ArgOf;
+template <class R, class C, class A> struct ArgOf<R (C::*)(A)> { using type = A; };
+using ScanChar = ArgOf<decltype(&KeyboardBackend::VkKeyScan)>::type;
+
 // A US layout: enough to type the snippets' texts.
 class RecordingKeyboard : public KeyboardBackend {
 public:
-    int16_t VkKeyScan(char c) override {
+    int16_t VkKeyScan(ScanChar c) override {
         if (c >= 'a' && c <= 'z')
             return static_cast<int16_t>(c - 'a' + 'A');
         if (c >= 'A' && c <= 'Z')
             return static_cast<int16_t>(0x100 | c);
         if (c >= '0' && c <= '9')
             return c;
-        static const std::map<char, int16_t> other = {{' ', 0x20}, {'.', 0xBE},  {'/', 0xBF},
-                                                      {'-', 0xBD}, {':', 0x1BA}, {'!', 0x131},
-                                                      {'^', 0x136}};
+        static const std::map<char32_t, int16_t> other = {{' ', 0x20}, {'.', 0xBE},  {'/', 0xBF},
+                                                          {'-', 0xBD}, {':', 0x1BA}, {'!', 0x131},
+                                                          {'^', 0x136}};
         auto it = other.find(c);
         return it == other.end() ? -1 : it->second;
     }

@@ -244,7 +244,7 @@ TEST(SendSyntax, KeysModifiersAndCharacters) {
         i.count = n;
         return i;
     };
-    auto chr = [](char c, unsigned mods = 0, int n = 1) {
+    auto chr = [](char32_t c, unsigned mods = 0, int n = 1) {
         SendItem i;
         i.kind = K::Char;
         i.ch = c;
@@ -268,6 +268,9 @@ TEST(SendSyntax, KeysModifiersAndCharacters) {
         {"{!}{{}{}}{a 2}", {chr('!'), chr('{'), chr('}'), chr('a', 0, 2)}},
         {"a b", {chr('a'), chr(' '), chr('b')}},
         {"x\ny", {chr('x'), key(0x0D), chr('y')}},
+        // UTF-8 characters; a stray byte stands for its Latin-1 character
+        {"\xC3\xA9{\xE2\x82\xAC 2}", {chr(0xE9), chr(0x20AC, 0, 2)}},
+        {"\xE9!\xC3", {chr(0xE9), chr(0xC3, ModAlt)}},
         {"https://h.example/",
          {chr('h'), chr('t'), chr('t'), chr('p'), chr('s'), chr(':'), chr('/'), chr('/'), chr('h'),
           chr('.'), chr('e'), chr('x'), chr('a'), chr('m'), chr('p'), chr('l'), chr('e'),

@@ -407,8 +407,11 @@ void Interpreter::key(uint8_t vk, bool down) {
 void Interpreter::send(const std::string& text, bool raw) {
     SendParse p;
     if (raw) {
-        for (char c : text) {
+        for (size_t i = 0; i < text.size();) {
             SendItem item;
+            char32_t c = NextChar(text, i);
+            if (c == '\r' && i < text.size() && text[i] == '\n')
+                continue; // CR LF is one Enter
             if (c == '\n' || c == '\r') {
                 item.vk = 0x0D;
             } else {

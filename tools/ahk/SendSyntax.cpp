@@ -6,6 +6,33 @@
 #include <charconv>
 
 namespace tolvane::ahk {
+
+char32_t NextChar(std::string_view text, size_t& i) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    int len = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? (b < 0xF0 ? 3 : 0) : b >= 0xC2 ? 2 : 0;
+    if (b < 0x80 || len == 0 || i + len > text.size()) {
+        ++i;
+        return b;
+    }
+    char32_t c = b & (0xFF >> (len + 1));
+    for (int k = 1; k < len; ++k) {
+        unsigned char n = static_cast<unsigned char>(text[i + k]);
+        if ((n & 0xC0) != 0x80) {
+            ++i;
+            return b;
+        }
+        c = (c << 6) | (n & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are not characters.
+    if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return b;
+    }
+    i += len;
+    return c;
+}
+
 namespace {
 
 // Brace content "Name", "Name n", "Name down", "Name up" into an item; false when unknown.
@@ -24,9 +51,11 @@ bool parseBraced(std::string_view inner, unsigned mods, SendItem& item, std::str
     }
     item = SendItem{};
     item.modifiers = mods;
-    if (name.size() == 1) {
+    size_t first = 0;
+    char32_t ch = name.empty() ? 0 : NextChar(name, first);
+    if (!name.empty() && first == name.size()) {
         item.kind = SendItem::Kind::Char;
-        item.ch = name[0];
+        item.ch = ch;
     } else if (auto k = LookupKeyName(name)) {
         item.kind = SendItem::Kind::Key;
         item.vk = k->vk;
@@ -108,7 +137,8 @@ SendParse ParseSendKeys(std::string_view text) {
             item.modifiers = mods;
         } else {
             item.kind = SendItem::Kind::Char;
-            item.ch = c;
+            item.ch = NextChar(text, i);
+            --i; // the loop steps past the character
             item.modifiers = mods;
         }
         out.items.push_back(item);

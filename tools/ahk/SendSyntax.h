@@ -13,7 +13,7 @@ struct SendItem {
     enum class Kind { Key, Char } kind = Kind::Key;
     enum class Action { Tap, Down, Up } action = Action::Tap;
     uint8_t vk = 0;         // Key
-    char ch = 0;            // Char: typed through the keyboard layout
+    char32_t ch = 0;        // Char: typed through the keyboard layout
     unsigned modifiers = 0; // Modifier bits pressed around this item
     int count = 1;          // Tap: how many times
 
@@ -25,6 +25,10 @@ struct SendParse {
     std::string error; // empty when the whole text was understood
 };
 
+// Read as UTF-8; a byte that does not begin a valid sequence stands for its Latin-1 character.
 SendParse ParseSendKeys(std::string_view text);
+
+// The character at `i` (advanced past it), by the same rule.
+char32_t NextChar(std::string_view text, size_t& i);
 
 } // namespace tolvane::ahk
