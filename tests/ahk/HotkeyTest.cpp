@@ -4,10 +4,11 @@
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Messages.h"
 
+#include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool) must not reach its headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
