@@ -98,8 +98,11 @@ TEST_F(HotkeyTest, SuspendHotkeyTurnsTheOthersOffAndOn) {
     EXPECT_EQ(value("hit"), "");
     EXPECT_FALSE(ahktest::waitExit(pid_, std::chrono::milliseconds(100)));
 
-    // The next F11 brings them back.
+    // The next F11 brings them back, once the script has taken it (F8 again tells).
+    clear("mark");
     EXPECT_TRUE(SendKeys("{f11}", true));
+    EXPECT_TRUE(SendKeys("{F8}", true));
+    ASSERT_TRUE(ahktest::waitFor([] { return value("mark") == "1"; }));
     EXPECT_TRUE(SendKeys("{F9}", true));
     ASSERT_TRUE(ahktest::waitFor([] { return value("hit") == "1"; }));
     EXPECT_TRUE(SendKeys("^+!q", true));
