@@ -154,3 +154,23 @@ TEST_F(HotkeyTest, WinActiveComparesTheActiveWindowsClass) {
     XDestroyWindow(dpy, w);
     XCloseDisplay(dpy);
 }
+
+TEST_F(HotkeyTest, ClipboardVariableIsTheDesktopsClipboard) {
+    // One script owns the clipboard while it runs; a second one reads it, as block "6" does.
+    start("clipboard = copied`, 100`% text\r\n"
+          "RegWrite, REG_SZ, HKCU, software\\ahk hotkeys, ready, 1\r\n"
+          "return\r\n"
+          "^+!q::ExitApp\r\n");
+    fs::path reader = dir_ / "reader.ahk";
+    std::ofstream(reader, std::ios::binary)
+        << "a1=%clipboard%\r\n"
+        << "RegWrite, REG_SZ, HKEY_CURRENT_USER, software\\ahk hotkeys\\KeyHintText,1,%a1%\r\n";
+    pid_t pid = ahktest::spawn({TOLVANE_AHK_EXE, reader.string()}, {{"TOLVANE_REGISTRY", hive_}},
+                               (dir_ / "reader.txt").string());
+    EXPECT_EQ(ahktest::waitExit(pid, std::chrono::seconds(10)), 0);
+    EXPECT_EQ(RegReadString("software\\ahk hotkeys\\KeyHintText", "1", HKEY_CURRENT_USER),
+              "copied, 100% text");
+    EXPECT_TRUE(SendKeys("^+!q", true));
+    EXPECT_EQ(ahktest::waitExit(pid_, std::chrono::seconds(10)), 0);
+    pid_ = -1;
+}
