@@ -480,3 +480,32 @@ TEST_F(InterpreterTest, HotkeyBodiesAndSuspend) {
     EXPECT_TRUE(in.Exited());
     EXPECT_EQ(in.ExitCode(), 0);
 }
+
+TEST_F(InterpreterTest, RunStartsArgumentVectorsNeverAShell) {
+    const std::string prog = fakeProgram("my prog");
+    const std::string d = dir_.string();
+    std::ofstream(dir_ / "other script.ahk") << "Sleep 1\n";
+    std::ofstream(dir_ / "notes.txt") << "x\n";
+    fs::create_directories(dir_ / "sub dir");
+    const std::string tool = fakeProgram("sub dir/tool");
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    struct Case {
+        std::string line;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"run https://tolvane.example/a?b=1", {"xdg-open", "https://tolvane.example/a?b=1"}},
+        {"Run, HTTP://x.example", {"xdg-open", "HTTP://x.example"}},
+        {"run " + prog, {prog}},
+        {"Run, \"" + prog + "\" --flag \"two words\" ;x", {prog, "--flag", "two words"}},
+        {"Run, xdg-open `; rm -rf x", {"xdg-open", ";", "rm", "-rf", "x"}},
+        {"run " + d + "/other script.ahk", {self, d + "/other script.ahk"}},
+        {"run " + d + "/notes.txt", {"xdg-open", d + "/notes.txt"}},
+        {"run " + d + "\\sub dir\\tool", {tool}},
+        {"Run, \"" + d + "\\sub dir\\tool\" a", {tool, "a"}},
+    };
+    for (const auto& c : cases) {
+        host.started.clear();
+        run(c.line);
+        EXPECT_EQ(host.started, std::vector<std::vector<std::string>>{c.argv}) << c.line;
+    }
+}

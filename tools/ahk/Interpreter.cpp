@@ -62,13 +62,30 @@ void note(const std::string& script, int line, const std::string& text) {
     std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), line, text.c_str());
 }
 
+// The file a path names: as written, or with its "\" read as "/" (scripts written on Windows
+// name files so). Empty when neither exists.
+std::string existingFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty())
+        return {};
+    if (fs::is_regular_file(path, ec))
+        return path;
+    if (path.find('\\') == std::string::npos)
+        return {};
+    std::string slashed = path;
+    for (char& c : slashed)
+        if (c == '\\')
+            c = '/';
+    return fs::is_regular_file(slashed, ec) ? slashed : std::string();
+}
+
 } // namespace
 
 std::vector<std::string> SplitCommandLine(const std::string& target) {
     std::string t = Trim(target);
-    std::error_code ec;
-    if (!t.empty() && t.find('"') == std::string::npos && fs::is_regular_file(t, ec))
-        return {t};
+    if (t.find('"') == std::string::npos)
+        if (std::string file = existingFile(t); !file.empty())
+            return {file};
     std::vector<std::string> argv;
     std::string cur;
     bool inQuote = false;
@@ -379,9 +396,13 @@ void Interpreter::run(const std::string& target) {
         argv = {"xdg-open", t};
     } else {
         argv = SplitCommandLine(t);
-        std::error_code ec;
-        if (!argv.empty() && fs::is_regular_file(argv[0], ec) &&
-            ::access(argv[0].c_str(), X_OK) != 0) {
+        std::string file = argv.empty() ? std::string() : existingFile(argv[0]);
+        if (!file.empty()) {
+            // A file of the current directory comes before one of that name on PATH, as
+            // scripts written for the other system expect.
+            argv[0] = file.find('/') == std::string::npos ? "./" + file : file;
+        }
+        if (!file.empty() && ::access(argv[0].c_str(), X_OK) != 0) {
             // Not a program: a script runs through this interpreter, a document opens in the
             // desktop's application for it.
             if (Lower(fs::path(argv[0]).extension().string()) == ".ahk")
