@@ -103,7 +103,10 @@ struct DesktopHost::X11 {
 };
 
 DesktopHost::DesktopHost() : x_(std::make_unique<X11>()) {}
-DesktopHost::~DesktopHost() = default;
+DesktopHost::~DesktopHost() {
+    app_.reset();
+    x_.reset();
+}
 
 bool DesktopHost::Start(const std::vector<std::string>& argv, std::string* error) {
     return StartProcess(argv, error);
@@ -128,7 +131,7 @@ bool DesktopHost::ensureGui() {
     static int argc = 1;
     static char name[] = "tolvane-ahk";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives until the process ends
+    app_ = std::make_unique<QApplication>(argc, argv);
     return true;
 }
 

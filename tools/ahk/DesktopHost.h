@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QApplication;
+
 namespace tolvane::ahk {
 
 class DesktopHost : public ScriptHost {
@@ -41,6 +43,9 @@ private:
     std::unique_ptr<X11> x_;
     std::shared_ptr<KeyboardBackend> keyboard_;
     bool guiTried_ = false;
+    // Destroyed with the host, so that clipboard text the script set can pass to the desktop's
+    // clipboard manager before the process ends.
+    std::unique_ptr<QApplication> app_;
 };
 
 } // namespace tolvane::ahk

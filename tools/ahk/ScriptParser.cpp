@@ -296,6 +296,19 @@ std::vector<Token> lex(std::string_view text) {
     return tokens;
 }
 
+// The part before "::" of a hotkey: no comma and no blank, except in the two hotkey forms that
+// have one ("a & b", "a up"), which are refused as hotkeys. Anything else is a command line
+// that happens to hold "::" (an address such as http://[::1]/).
+bool looksLikeHotkey(std::string_view left) {
+    if (left.find(',') != std::string_view::npos)
+        return false;
+    if (left.find_first_of(" \t") == std::string_view::npos)
+        return true;
+    std::string l = Lower(left);
+    return l.find(" & ") != std::string::npos ||
+           (l.size() > 3 && l.compare(l.size() - 3, 3, " up") == 0);
+}
+
 struct CommandRule {
     const char* name;
     size_t maxArgs;
@@ -396,7 +409,7 @@ private:
     void simple(const std::string& text, int line, bool topLevel) {
         // Hotkey label: KEYS:: with an optional command on the same line.
         size_t dc = text.find("::");
-        if (dc != std::string::npos && text.substr(0, dc).find(',') == std::string::npos) {
+        if (dc != std::string::npos && looksLikeHotkey(text.substr(0, dc))) {
             std::string spec = text.substr(0, dc);
             if (spec.empty())
                 fail(line, text, "unsupported hotstring");
