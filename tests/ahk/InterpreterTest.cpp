@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 using namespace tolvane;
@@ -70,7 +71,11 @@ public:
     std::string Clipboard() override { return clipboard; }
     void SetClipboard(const std::string& text) override { clipboard = text; }
     std::string ActiveWindowClass() override { return activeClass; }
-    void Sleep(int ms) override { sleeps.push_back(ms); }
+    void Sleep(int ms) override {
+        sleeps.push_back(ms);
+        if (duringSleep)
+            duringSleep();
+    }
     void Message(const std::string& caption, const std::string& text) override {
         messages.push_back(caption + "\t" + text);
     }
@@ -84,6 +89,7 @@ public:
     std::vector<int> sleeps;
     std::vector<std::string> messages;
     std::vector<bool> suspendCalls;
+    std::function<void()> duringSleep;
 };
 
 const std::string kSeparator = ";" + std::string(95, '-');
@@ -479,6 +485,37 @@ TEST_F(InterpreterTest, HotkeyBodiesAndSuspend) {
     in.RunHotkey(0);
     EXPECT_TRUE(in.Exited());
     EXPECT_EQ(in.ExitCode(), 0);
+}
+
+TEST_F(InterpreterTest, HotkeysPressedDuringASleepRunUnlessAlreadyRunning) {
+    ParseResult r = ParseScript("F1::\n"
+                                "MsgBox one\n"
+                                "Sleep 100\n"
+                                "MsgBox two\n"
+                                "Return\n"
+                                "F2::MsgBox other\n"
+                                "F3::ExitApp 4\n");
+    ASSERT_TRUE(r.program);
+    Interpreter in(*r.program, host, "k.ahk");
+    in.RunAutoExecute();
+    int presses = 0;
+    host.duringSleep = [&] {
+        if (presses++ == 0) {
+            in.RunHotkey(0); // itself: still running, not started again
+            in.RunHotkey(1);
+        }
+    };
+    in.RunHotkey(0);
+    EXPECT_EQ(host.messages,
+              (std::vector<std::string>{"k.ahk\tone", "k.ahk\tother", "k.ahk\ttwo"}));
+
+    // ExitApp from a hotkey pressed during a Sleep ends the sleeping body too.
+    host.messages.clear();
+    host.duringSleep = [&] { in.RunHotkey(2); };
+    in.RunHotkey(0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"k.ahk\tone"});
+    EXPECT_TRUE(in.Exited());
+    EXPECT_EQ(in.ExitCode(), 4);
 }
 
 TEST_F(InterpreterTest, RunStartsArgumentVectorsNeverAShell) {

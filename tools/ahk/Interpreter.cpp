@@ -163,9 +163,12 @@ void Interpreter::RunHotkey(int index) {
     if (exited_ || index < 0 || index >= static_cast<int>(program_.hotkeys.size()))
         return;
     const Hotkey& h = program_.hotkeys[index];
-    if (suspended_ && !h.exempt)
+    // A hotkey whose body is still running (in a Sleep) is not started a second time.
+    if ((suspended_ && !h.exempt) || running_.count(index))
         return;
+    running_.insert(index);
     runFrom(h.entry, false);
+    running_.erase(index);
 }
 
 void Interpreter::runFrom(int pc, bool autoExecute) {

@@ -58,6 +58,7 @@ private:
     std::map<std::string, std::string> vars_; // lower-case names
     std::map<std::string, std::vector<std::string>> groups_;
     std::set<uint8_t> held_;
+    std::set<int> running_; // hotkeys whose body runs now
     bool exited_ = false;
     int exitCode_ = 0;
     bool suspended_ = false;
