@@ -24,7 +24,7 @@ using ScanChar = ArgOf<decltype(&KeyboardBackend::VkKeyScan)>::type;
 // A US layout: enough to type the snippets' texts.
 class RecordingKeyboard : public KeyboardBackend {
 public:
-    int16_t VkKeyScan(ScanChar c) override {
+    int16_t VkKeyScan(char32_t c) override {
         if (c >= 'a' && c <= 'z')
             return static_cast<int16_t>(c - 'a' + 'A');
         if (c >= 'A' && c <= 'Z')
