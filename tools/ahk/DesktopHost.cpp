@@ -1,11 +1,9 @@
 #include "DesktopHost.h"
 
+#include "DesktopGui.h"
 #include "KeyNames.h"
+#include "platform/keyboard/XTestKeyboard.h"
 #include "platform/process/Process.h"
-#include "platform/ui/Messages.h"
-
-#include <QApplication>
-#include <QClipboard>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,7 +11,7 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <thread>
 
 namespace tolvane::ahk {
@@ -104,7 +102,7 @@ struct DesktopHost::X11 {
 
 DesktopHost::DesktopHost() : x_(std::make_unique<X11>()) {}
 DesktopHost::~DesktopHost() {
-    app_.reset();
+    DesktopGui::Shutdown();
     x_.reset();
 }
 
@@ -114,38 +112,24 @@ bool DesktopHost::Start(const std::vector<std::string>& argv, std::string* error
 
 KeyboardBackend& DesktopHost::Keyboard() {
     if (!keyboard_)
-        keyboard_ = GetKeyboardBackend();
+        keyboard_ = MakeXTestKeyboard();
     return *keyboard_;
 }
 
-bool DesktopHost::ensureGui() {
-    if (QCoreApplication::instance())
-        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (guiTried_)
-        return false;
-    guiTried_ = true;
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland))
-        return false;
-    static int argc = 1;
-    static char name[] = "tolvane-ahk";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    return true;
+DesktopGui* DesktopHost::gui() {
+    DesktopGui* g = DesktopGui::Get();
+    guiLoaded_ = g != nullptr;
+    return g;
 }
 
 std::string DesktopHost::Clipboard() {
-    if (!ensureGui())
-        return {};
-    return QGuiApplication::clipboard()->text().toStdString();
+    DesktopGui* g = gui();
+    return g ? g->Clipboard() : std::string();
 }
 
 void DesktopHost::SetClipboard(const std::string& text) {
-    if (!ensureGui())
-        return;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-    QCoreApplication::processEvents();
+    if (DesktopGui* g = gui())
+        g->SetClipboard(text);
 }
 
 std::string DesktopHost::ActiveWindowClass() {
@@ -178,10 +162,10 @@ std::string DesktopHost::ActiveWindowClass() {
 }
 
 void DesktopHost::Message(const std::string& caption, const std::string& text) {
-    const char* seam = std::getenv("TOLVANE_TEST_MESSAGES");
-    if (!seam || !*seam)
-        ensureGui();
-    ShowMessage(caption, text);
+    if (DesktopGui* g = gui())
+        g->Message(caption, text);
+    else
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 bool DesktopHost::GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* error) {
@@ -216,9 +200,8 @@ void DesktopHost::HotkeysSuspended(bool suspended) {
 }
 
 void DesktopHost::waitOnce(int timeoutMs) {
-    bool gui = QCoreApplication::instance() != nullptr;
-    if (gui) {
-        QCoreApplication::processEvents();
+    if (guiLoaded_) {
+        DesktopGui::Get()->ProcessEvents();
         if (timeoutMs < 0 || timeoutMs > 20)
             timeoutMs = 20; // the clipboard owner must answer requests from other programs
     }
@@ -250,7 +233,7 @@ void DesktopHost::waitOnce(int timeoutMs) {
 void DesktopHost::Sleep(int milliseconds) {
     using clock = std::chrono::steady_clock;
     auto end = clock::now() + std::chrono::milliseconds(milliseconds);
-    if (!x_->dpy && !QCoreApplication::instance()) {
+    if (!x_->dpy && !guiLoaded_) {
         std::this_thread::sleep_until(end);
         return;
     }

@@ -1,16 +1,16 @@
 #pragma once
 // The real host of a running script: programs start through the process layer, keys go out
 // through the keyboard layer's backend, hotkeys are grabbed on the X11 root window, the
-// clipboard and message boxes come from Qt, created only when a script first needs them.
+// clipboard and message boxes come from Qt, loaded only when a script first needs them.
 #include "ScriptHost.h"
 #include "ScriptParser.h"
 
 #include <functional>
 #include <memory>
 
-class QApplication;
-
 namespace tolvane::ahk {
+
+class DesktopGui;
 
 class DesktopHost : public ScriptHost {
 public:
@@ -39,13 +39,10 @@ public:
 private:
     struct X11;
     void waitOnce(int timeoutMs);
-    bool ensureGui();
+    DesktopGui* gui();
     std::unique_ptr<X11> x_;
     std::shared_ptr<KeyboardBackend> keyboard_;
-    bool guiTried_ = false;
-    // Destroyed with the host, so that clipboard text the script set can pass to the desktop's
-    // clipboard manager before the process ends.
-    std::unique_ptr<QApplication> app_;
+    bool guiLoaded_ = false;
 };
 
 } // namespace tolvane::ahk
