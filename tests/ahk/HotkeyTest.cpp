@@ -48,6 +48,8 @@ protected:
             << ahktest::readFile((dir_ / "stderr.txt").string());
     }
 
+    std::string log() const { return ahktest::readFile((dir_ / "stderr.txt").string()); }
+
     static std::string value(const std::string& name) {
         return RegReadString("software\\ahk hotkeys", name, HKEY_CURRENT_USER);
     }
@@ -83,6 +85,35 @@ TEST_F(HotkeyTest, QuitHotkeyEndsTheScript) {
     pid_ = -1;
 }
 
+TEST_F(HotkeyTest, EveryScriptWithTheQuitHotkeyEndsOnOnePress) {
+    // A key clicked twice runs its script twice; both define the same hotkey, and one press of
+    // it must end both.
+    start(kScript);
+    fs::path second = dir_ / "second.ahk";
+    std::ofstream(second, std::ios::binary)
+        << "RegWrite, REG_SZ, HKCU, software\\ahk hotkeys, second, 1\r\n"
+        << "return\r\n"
+        << "^+!q::ExitApp\r\n"
+        << "F9::RegWrite, REG_SZ, HKCU, software\\ahk hotkeys, hit2, 1\r\n";
+    pid_t other = ahktest::spawn({TOLVANE_AHK_EXE, second.string()}, {{"TOLVANE_REGISTRY", hive_}},
+                                 (dir_ / "second.txt").string());
+    ASSERT_TRUE(ahktest::waitFor([] { return value("second") == "1"; }))
+        << ahktest::readFile((dir_ / "second.txt").string());
+    EXPECT_FALSE(ahktest::waitExit(other, std::chrono::milliseconds(200))) << "gave up";
+
+    // A hotkey both define runs in both.
+    EXPECT_TRUE(SendKeys("{F9}", true));
+    ASSERT_TRUE(ahktest::waitFor([] { return value("hit") == "1" && value("hit2") == "1"; }));
+
+    EXPECT_TRUE(SendKeys("^+!q", true));
+    EXPECT_EQ(ahktest::waitExit(pid_, std::chrono::seconds(10)), 0);
+    pid_ = -1;
+    auto status = ahktest::waitExit(other, std::chrono::seconds(10));
+    if (!status)
+        kill(other, SIGKILL);
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(HotkeyTest, SuspendHotkeyTurnsTheOthersOffAndOn) {
     start(kScript);
     EXPECT_TRUE(SendKeys("{F9}", true));
@@ -94,7 +125,7 @@ TEST_F(HotkeyTest, SuspendHotkeyTurnsTheOthersOffAndOn) {
     EXPECT_TRUE(SendKeys("{F9}", true));
     EXPECT_TRUE(SendKeys("^+!q", true));
     EXPECT_TRUE(SendKeys("{F8}", true));
-    ASSERT_TRUE(ahktest::waitFor([] { return value("mark") == "1"; }));
+    ASSERT_TRUE(ahktest::waitFor([] { return value("mark") == "1"; })) << log();
     EXPECT_EQ(value("hit"), "");
     EXPECT_FALSE(ahktest::waitExit(pid_, std::chrono::milliseconds(100)));
 
@@ -102,7 +133,7 @@ TEST_F(HotkeyTest, SuspendHotkeyTurnsTheOthersOffAndOn) {
     clear("mark");
     EXPECT_TRUE(SendKeys("{f11}", true));
     EXPECT_TRUE(SendKeys("{F8}", true));
-    ASSERT_TRUE(ahktest::waitFor([] { return value("mark") == "1"; }));
+    ASSERT_TRUE(ahktest::waitFor([] { return value("mark") == "1"; })) << log();
     EXPECT_TRUE(SendKeys("{F9}", true));
     ASSERT_TRUE(ahktest::waitFor([] { return value("hit") == "1"; }));
     EXPECT_TRUE(SendKeys("^+!q", true));

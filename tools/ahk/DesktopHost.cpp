@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <poll.h>
 
 #include <chrono>
@@ -56,8 +57,16 @@ struct DesktopHost::X11 {
     Window root = 0;
     unsigned numLockMask = 0;
     std::vector<Hotkey> hotkeys;
-    std::vector<int> keycodes;
+    std::vector<int> keycodes; // 0: not on this keyboard
+    // A hotkey another program holds already (another script with the same hotkey): this
+    // script sees it through XInput2 raw key events, which reach every client.
+    std::vector<bool> shared;
+    std::vector<bool> grabbed;
     bool suspended = false;
+    int xiOpcode = -1;
+    bool rawSelected = false;
+    unsigned modOfKeycode[256] = {};
+    bool down[256] = {};
 
     ~X11() {
         if (dpy)
@@ -74,29 +83,102 @@ struct DesktopHost::X11 {
         KeyCode numLock = XKeysymToKeycode(dpy, XK_Num_Lock);
         if (XModifierKeymap* map = XGetModifierMapping(dpy)) {
             for (int m = 0; m < 8; ++m)
-                for (int k = 0; k < map->max_keypermod; ++k)
-                    if (numLock && map->modifiermap[m * map->max_keypermod + k] == numLock)
+                for (int k = 0; k < map->max_keypermod; ++k) {
+                    KeyCode kc = map->modifiermap[m * map->max_keypermod + k];
+                    if (!kc)
+                        continue;
+                    modOfKeycode[kc] |= 1u << m;
+                    if (kc == numLock)
                         numLockMask = 1u << m;
+                }
             XFreeModifiermap(map);
         }
         return true;
     }
 
-    // (Re)grabs what is live: everything, or only the exempt hotkeys while suspended. The
-    // Caps Lock and Num Lock states must not stop a hotkey, so each is grabbed with them too.
-    int grab() {
-        return withXErrors(dpy, [&] {
-            XUngrabKey(dpy, AnyKey, AnyModifier, root);
-            const unsigned extras[] = {0, LockMask, numLockMask, LockMask | numLockMask};
-            for (size_t i = 0; i < hotkeys.size(); ++i) {
-                if (suspended && !hotkeys[i].exempt)
-                    continue;
-                unsigned mods = xModifiers(hotkeys[i].modifiers);
+    bool live(size_t i) const { return keycodes[i] && (!suspended || hotkeys[i].exempt); }
+
+    // Grabs what is live and lets go of what is not: everything, or only the exempt hotkeys
+    // while suspended. A hotkey that stays live keeps its grab throughout, so no press of it
+    // slips past while others change. The Caps Lock and Num Lock states must not stop a
+    // hotkey, so each is grabbed with them too.
+    void grab() {
+        const unsigned extras[] = {0, LockMask, numLockMask, LockMask | numLockMask};
+        grabbed.resize(hotkeys.size(), false);
+        shared.resize(hotkeys.size(), false);
+        for (size_t i = 0; i < hotkeys.size(); ++i) {
+            unsigned mods = xModifiers(hotkeys[i].modifiers);
+            auto ungrab = [&] {
+                withXErrors(dpy, [&] {
+                    for (unsigned extra : extras)
+                        XUngrabKey(dpy, keycodes[i], mods | extra, root);
+                });
+            };
+            if (!live(i)) {
+                if (grabbed[i])
+                    ungrab();
+                grabbed[i] = false;
+                continue;
+            }
+            if (grabbed[i] || shared[i])
+                continue;
+            int error = withXErrors(dpy, [&] {
                 for (unsigned extra : extras)
                     XGrabKey(dpy, keycodes[i], mods | extra, root, False, GrabModeAsync,
                              GrabModeAsync);
+            });
+            if (!error) {
+                grabbed[i] = true;
+                continue;
             }
-        });
+            ungrab();
+            shared[i] = true;
+            if (!selectRaw())
+                std::fprintf(stderr,
+                             "tolvane-ahk: hotkey %s is held by another program and this X "
+                             "server cannot share it\n",
+                             hotkeys[i].spec.c_str());
+        }
+    }
+
+    // Raw key events on the root window (XInput 2.1 and later deliver them whatever grabs
+    // are active). The modifier state is followed from them, starting from the keys down now.
+    bool selectRaw() {
+        if (rawSelected)
+            return true;
+        int event = 0;
+        int error = 0;
+        if (xiOpcode < 0 && !XQueryExtension(dpy, "XInputExtension", &xiOpcode, &event, &error)) {
+            xiOpcode = 0;
+            return false;
+        }
+        int major = 2;
+        int minor = 1;
+        if (xiOpcode == 0 || XIQueryVersion(dpy, &major, &minor) != Success ||
+            (major == 2 && minor < 1)) {
+            xiOpcode = 0;
+            return false;
+        }
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+        XISelectEvents(dpy, root, &mask, 1);
+        char keys[32] = {};
+        XQueryKeymap(dpy, keys);
+        for (int kc = 0; kc < 256; ++kc)
+            down[kc] = (keys[kc / 8] >> (kc % 8)) & 1;
+        XFlush(dpy);
+        rawSelected = true;
+        return true;
+    }
+
+    unsigned rawModifiers() const {
+        unsigned m = 0;
+        for (int kc = 0; kc < 256; ++kc)
+            if (down[kc])
+                m |= modOfKeycode[kc];
+        return m & kRelevant;
     }
 };
 
@@ -178,17 +260,13 @@ bool DesktopHost::GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* e
     for (const Hotkey& h : hotkeys) {
         auto k = LookupHotkeyKey(h.key);
         KeyCode kc = k ? XKeysymToKeycode(x_->dpy, k->keysym) : 0;
-        if (!kc) {
-            *error = "the key of hotkey " + h.spec + " is not on this keyboard";
-            return false;
-        }
+        // The other hotkeys (the quit hotkey among them) still work without this one.
+        if (!kc)
+            std::fprintf(stderr, "tolvane-ahk: the key of hotkey %s is not on this keyboard\n",
+                         h.spec.c_str());
         x_->keycodes.push_back(kc);
     }
-    if (int e = x_->grab()) {
-        *error = e == BadAccess ? "a hotkey is already taken by another program"
-                                : "the hotkeys could not be grabbed";
-        return false;
-    }
+    x_->grab();
     return true;
 }
 
@@ -216,11 +294,29 @@ void DesktopHost::waitOnce(int timeoutMs) {
     while (XPending(x_->dpy)) {
         XEvent e;
         XNextEvent(x_->dpy, &e);
-        if (e.type != KeyPress)
+        int keycode = -1;
+        unsigned state = 0;
+        bool raw = false;
+        if (e.type == KeyPress) {
+            keycode = static_cast<int>(e.xkey.keycode);
+            state = e.xkey.state & kRelevant;
+        } else if (e.type == GenericEvent && e.xcookie.extension == x_->xiOpcode &&
+                   XGetEventData(x_->dpy, &e.xcookie)) {
+            const auto* ev = static_cast<const XIRawEvent*>(e.xcookie.data);
+            if (ev->detail >= 0 && ev->detail < 256) {
+                // The state before this key changes it, as a key press reports it.
+                state = x_->rawModifiers();
+                x_->down[ev->detail] = e.xcookie.evtype == XI_RawKeyPress;
+                if (e.xcookie.evtype == XI_RawKeyPress)
+                    keycode = ev->detail;
+            }
+            XFreeEventData(x_->dpy, &e.xcookie);
+            raw = true;
+        }
+        if (keycode < 0)
             continue;
-        unsigned state = e.xkey.state & kRelevant;
         for (size_t i = 0; i < x_->hotkeys.size(); ++i) {
-            if (static_cast<unsigned>(x_->keycodes[i]) == e.xkey.keycode &&
+            if (x_->keycodes[i] == keycode && x_->shared[i] == raw && x_->live(i) &&
                 xModifiers(x_->hotkeys[i].modifiers) == state) {
                 if (onHotkey)
                     onHotkey(static_cast<int>(i));

@@ -26,8 +26,8 @@ public:
     void Message(const std::string& caption, const std::string& text) override;
     void HotkeysSuspended(bool suspended) override;
 
-    // Grabs every hotkey on the root window. False with `error` set when there is no display
-    // or a key cannot be grabbed.
+    // Grabs every hotkey on the root window; one that another program holds is followed
+    // through raw key events instead. False with `error` set when there is no display.
     bool GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* error);
     // Runs hotkeys as they come until `done` says so.
     void RunUntil(const std::function<bool()>& done);
