@@ -174,7 +174,6 @@ void Interpreter::RunHotkey(int index) {
 void Interpreter::runFrom(int pc, bool autoExecute) {
     const auto& st = program_.statements;
     const int n = static_cast<int>(st.size());
-    ++depth_;
     while (pc >= 0 && pc < n && !exited_) {
         const Statement& s = st[pc];
         switch (s.kind) {
@@ -199,10 +198,11 @@ void Interpreter::runFrom(int pc, bool autoExecute) {
             break;
         }
     }
-    --depth_;
 }
 
 bool Interpreter::windowActive(const std::string& title) {
+    if (title.size() <= 10)
+        return false;
     std::string cls = host_.ActiveWindowClass();
     if (cls.empty())
         return false;

@@ -62,7 +62,6 @@ private:
     bool exited_ = false;
     int exitCode_ = 0;
     bool suspended_ = false;
-    int depth_ = 0;
 };
 
 // Argument vector of a Run target: double quotes group, blanks separate; a target that names

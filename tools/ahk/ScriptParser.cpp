@@ -173,12 +173,9 @@ bool parseIfLine(std::string_view s, Token& tok, bool& openBrace) {
         openBrace = true;
         rest = Trim(std::string_view(rest).substr(0, rest.size() - 1));
     }
-    bool outerParen = false;
-    if (!rest.empty() && rest.front() == '(' && rest.back() == ')') {
-        outerParen = true;
+    // If (WinActive("...")): the condition may stand in parentheses.
+    if (!rest.empty() && rest.front() == '(' && rest.back() == ')')
         rest = Trim(std::string_view(rest).substr(1, rest.size() - 2));
-    }
-    (void)outerParen;
     if (!rest.empty() && rest.front() == '!') {
         tok.negate = true;
         rest = Trim(std::string_view(rest).substr(1));
