@@ -1,5 +1,6 @@
 #include "channel/Sounds.h"
 
+#include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Event.h"
@@ -9,21 +10,20 @@
 
 namespace tolvane {
 
-void startsound1Click(TForm1& form) {
+void startsound1Click(MainScene& scene) {
     QCoreApplication::processEvents();
-    form.Scene.PlayAtSpeaker(form.Scene.GLSoundLibrary1, StartSoundName);
+    scene.PlayAtSpeaker(scene.GLSoundLibrary1, StartSoundName);
 }
 
 std::string SoundRequestError(const std::string& soundName) {
     return "error, cannot play sound file " + soundName;
 }
 
-void SoundTimer1Timer(TForm1& form) {
+void SoundTimer1Timer(MainScene& scene) {
     if (RegReadInteger(SoundRequestKey, "autosound", HKEY_CURRENT_USER) != 1)
         return;
     QCoreApplication::processEvents();
     const std::string soundName = RegReadString(SoundRequestKey, "soundname", HKEY_CURRENT_USER);
-    MainScene& scene = form.Scene;
     // The previous request's sample goes; the sound manager frees its data once it has ended.
     scene.RequestSamples = sound::SoundLibrary();
     const sound::AddResult added = scene.RequestSamples.Add(soundName);
@@ -46,15 +46,15 @@ void SoundTimer1Timer(TForm1& form) {
         ShowMessage(ProgramCaption(), SoundRequestError(soundName));
 }
 
-void GLCadencer1Progress(TForm1& form, double deltaTime, double /*newTime*/) {
-    form.Scene.physik1.Progress(deltaTime);
+void GLCadencer1Progress(MainScene& scene, double deltaTime, double /*newTime*/) {
+    scene.physik1.Progress(deltaTime);
 }
 
-void InstallSoundHandlers(TForm1& form) {
-    form.startsound1->OnClick = [&form] { startsound1Click(form); };
-    form.SoundTimer1->OnTimer = [&form] { SoundTimer1Timer(form); };
-    form.Scene.GLCadencer1.Subscribe([&form](double delta, double total) {
-        ui::RunGuarded([&] { GLCadencer1Progress(form, delta, total); });
+void InstallSoundHandlers(TForm1& form, MainScene& scene) {
+    form.startsound1->OnClick = [&scene] { startsound1Click(scene); };
+    form.SoundTimer1->OnTimer = [&scene] { SoundTimer1Timer(scene); };
+    scene.GLCadencer1.Subscribe([&scene](double delta, double total) {
+        ui::RunGuarded([&] { GLCadencer1Progress(scene, delta, total); });
     });
 }
 

@@ -9,6 +9,7 @@
 
 namespace tolvane {
 
+class MainScene;
 class TForm1;
 
 // The sibling tool's request: `autosound` 1 asks for the file `soundname` to be played as the
@@ -20,24 +21,24 @@ inline constexpr const char* SoundRequestKey = "software\\varimo1\\sound";
 inline constexpr const char* StartSoundName = "Intro.wav";
 
 // Plays the start sound once, after letting pending events run.
-void startsound1Click(TForm1& form);
+void startsound1Click(MainScene& scene);
 
 // Every second: when a request is pending, plays it once and clears `autosound`. The request's
 // file is read afresh each time, so a file of the same name as an earlier sample (from another
 // folder, or rewritten since) plays as it is now; the request's sample is let go once the next
 // request replaces it. A file that cannot be read or holds no sound gives one message and
 // clears `autosound`, so the request is not met again, and failed again, every second.
-void SoundTimer1Timer(TForm1& form);
+void SoundTimer1Timer(MainScene& scene);
 
 // Steps the physics world by `deltaTime` x its time scale (0.8): the world runs at 0.8 times
 // real time.
-void GLCadencer1Progress(TForm1& form, double deltaTime, double newTime);
+void GLCadencer1Progress(MainScene& scene, double deltaTime, double newTime);
 
 // The message for a request whose file cannot be played.
 std::string SoundRequestError(const std::string& soundName);
 
 // Installs the three handlers: `startsound1`'s click, `SoundTimer1`'s tick and the cadencer's
 // progress.
-void InstallSoundHandlers(TForm1& form);
+void InstallSoundHandlers(TForm1& form, MainScene& scene);
 
 } // namespace tolvane

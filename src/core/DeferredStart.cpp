@@ -1,7 +1,9 @@
 #include "core/DeferredStart.h"
 
 #include "core/KeyTable.h"
+#include "core/RegistryDefaults.h"
 #include "core/Settings.h"
+#include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "forms/TForm10.h"
 #include "forms/TForm3.h"
@@ -17,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace tolvane {
 
@@ -36,8 +37,7 @@ bool NonZero(Setting s) {
     return v && *v != 0;
 }
 
-// The volume as the program uses it: a negative value means sound off, like 0, rather than the
-// loudest a signed-to-unsigned reading would make of it.
+// The volume as the program uses it: a negative value means sound off, like 0.
 double VolumeSetting() {
     return std::max(0.0, Settings.Real(Setting::Volume));
 }
@@ -48,12 +48,12 @@ void SetMemoFontSize(QWidget* memo, int size) {
     memo->setFont(font);
 }
 
-// 1. The editors' font size; an unreadable or out-of-range value becomes 8 in the registry.
+// The editors' font size; an unreadable or out-of-range value becomes 8 in the registry.
 void ApplyFontSize(const DeferredStartWindows& w) {
-    int size = RegReadInteger(ProgramRegistryKey, "fontsize", HKEY_CURRENT_USER);
+    int size = RegReadInteger(GlobalKey, "fontsize", HKEY_CURRENT_USER);
     if (size > kLargestFontSize || size < kLayoutFontSize) {
         size = kLayoutFontSize;
-        RegWriteInteger(ProgramRegistryKey, "fontsize", size, HKEY_CURRENT_USER);
+        RegWriteInteger(GlobalKey, "fontsize", size, HKEY_CURRENT_USER);
     }
     if (size > kLayoutFontSize) {
         SetMemoFontSize(w.Form7.Memo1, size);
@@ -61,7 +61,6 @@ void ApplyFontSize(const DeferredStartWindows& w) {
     }
 }
 
-// 2.
 void ApplyMenuPin(const DeferredStartWindows& w) {
     const bool pinned = Settings.Flag(Setting::PinShowmenu);
     QWidget* menu = w.Form1.Panel3;
@@ -69,35 +68,33 @@ void ApplyMenuPin(const DeferredStartWindows& w) {
     w.Form3.CheckBox13->SetChecked(pinned);
 }
 
-// 3. The main window's "F" box starts ticked; only the off case touches the boxes.
+// The main window's "F" box starts ticked; only the off case touches the boxes.
 void ApplyFollowPointer(const DeferredStartWindows& w) {
     const bool follow = Settings.Flag(Setting::FolowToTheMousePointer);
-    RegWriteInteger(KeySetRegistryKey(), "Folowpointer", follow ? 1 : 0, HKEY_CURRENT_USER);
+    RegWriteInteger(KeySetKey(KeySetName), "Folowpointer", follow ? 1 : 0, HKEY_CURRENT_USER);
     if (!follow) {
         w.Form1.CheckBox7->SetChecked(false);
         w.Form3.CheckBox12->SetChecked(false);
     }
 }
 
-// 4. The transparency label shows the bar as it stands now; step 13 moves the bar.
+// The transparency label shows the bar as it stands now; the opacity step moves the bar later.
 void ApplyLabels(const DeferredStartWindows& w) {
-    w.Form3.Label4->SetCaption(std::to_string(RoundHalfEven(VolumeSetting())));
+    w.Form3.Label4->SetCaption(std::to_string(std::max(0, Settings.Integer(Setting::Volume))));
     w.Form3.Label28->SetCaption(std::to_string(w.Form3.ScrollBar2->Position()));
 }
 
-// 5.
 void ApplyNormalState(const DeferredStartWindows& w) {
     w.Form1.setWindowState(w.Form1.windowState() &
                            ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-// 6.
 void HideFloor(const DeferredStartWindows& w) {
-    w.Form1.Scene.Floor->SetVisible(false);
-    w.Form1.Scene.GLLines1->SetVisible(false);
+    w.Scene.Floor->SetVisible(false);
+    w.Scene.GLLines1->SetVisible(false);
 }
 
-// 7. In this order; their handlers belong to the pollers.
+// In this order; their handlers belong to the pollers.
 void StartPollers(const DeferredStartWindows& w) {
     TForm1& f = w.Form1;
     for (ui::Timer* t :
@@ -108,35 +105,33 @@ void StartPollers(const DeferredStartWindows& w) {
         t->SetEnabled(true);
 }
 
-// 8. The registry gets the edit's text, so that it holds what the design window shows.
+// The registry gets the edit's text, so that it holds what the design window shows.
 void ApplyZoom(const DeferredStartWindows& w) {
     const double zoom = Settings.Real(Setting::ZoomCamScale);
-    w.Form3.Edit22->SetText(std::to_string(RoundHalfEven(zoom)));
-    w.Form1.Scene.GLCamera1->SetSceneScale(static_cast<float>(zoom / 100));
-    RegWriteString(KeySetRegistryKey() + "\\Cam", "ZoomCamScale", w.Form3.Edit22->Text(),
+    w.Form3.Edit22->SetText(std::to_string(Settings.Integer(Setting::ZoomCamScale)));
+    w.Scene.GLCamera1->SetSceneScale(static_cast<float>(zoom / 100));
+    RegWriteString(KeySetKey(KeySetName) + "\\Cam", "ZoomCamScale", w.Form3.Edit22->Text(),
                    HKEY_CURRENT_USER);
 }
 
-// 9.
 void ApplyFrame(const DeferredStartWindows& w) {
     const bool hide = Settings.Flag(Setting::BorderLess);
     for (QWidget* p : {w.Form1.Panel4, w.Form1.Panel5, w.Form1.Panel6, w.Form1.Panel7})
         p->setVisible(!hide);
 }
 
-// 10.
 void ApplyStayOnTop(const DeferredStartWindows& w) {
     const bool onTop = Settings.Flag(Setting::AlwaysOnTop);
     WindowStatesOf(w.Form1).SetStaysOnTop(onTop);
     w.Form3.CheckBox9->SetChecked(onTop);
 }
 
-// 11. From here on the keys are drawn.
+// From here on the keys are drawn.
 void ShowKeys(const DeferredStartWindows& w) {
-    w.Form1.Scene.GLDummyCube1->SetVisible(true);
+    w.Scene.GLDummyCube1->SetVisible(true);
 }
 
-// 12. The box goes on before the boxes are ticked: their handlers may move the window again.
+// The box goes on before the boxes are ticked: their handlers may move the window again.
 void ApplyWindowBox(const DeferredStartWindows& w) {
     const bool collapsed = Settings.Flag(Setting::AutoHide);
     const BoxRect box = BoxRectOf(Settings, collapsed ? WindowBox::Collapsed : WindowBox::Expanded);
@@ -146,32 +141,30 @@ void ApplyWindowBox(const DeferredStartWindows& w) {
     w.Form3.CheckBox4->SetChecked(collapsed);
 }
 
-// 13.
 void ApplyOpacity(const DeferredStartWindows& w) {
     const int alpha = Settings.Byte(Setting::WindowAlpha);
     w.Form1.setWindowOpacity(alpha / 255.0);
     w.Form3.ScrollBar2->SetPosition(alpha);
 }
 
-// 14. X, then Y, then Z.
+// X, then Y, then Z.
 void ApplyCameraPosition(const DeferredStartWindows& w) {
-    scene::Camera& camera = *w.Form1.Scene.GLCamera1;
+    scene::Camera& camera = *w.Scene.GLCamera1;
     camera.SetPositionX(static_cast<float>(Settings.Real(Setting::CamPosX) / 100));
     camera.SetPositionY(static_cast<float>(Settings.Real(Setting::CamPosY) / 100));
     camera.SetPositionZ(static_cast<float>(Settings.Real(Setting::CamPosZ) / 100));
 }
 
-// 15.
 void ApplyAxes(const DeferredStartWindows& w) {
     const bool show = NonZero(Setting::ShowAxis);
-    MainScene& s = w.Form1.Scene;
+    MainScene& s = w.Scene;
     for (scene::Object* arrow : {s.GLArrowLine1, s.GLArrowLine2, s.GLArrowLine3})
         arrow->SetVisible(show);
     s.GLDummyCube2->SetShowAxes(show);
     w.Form3.CheckBox11->SetChecked(show);
 }
 
-// 16. The source stands `volume` units along X, the listener at 10: the higher the volume, the
+// The source stands `volume` units along X, the listener at 10: the higher the volume, the
 // nearer the source and the louder every sound. Returns whether the start sound is due.
 bool ApplyVolume(const DeferredStartWindows& w) {
     const double volume = VolumeSetting();
@@ -180,19 +173,19 @@ bool ApplyVolume(const DeferredStartWindows& w) {
         w.Form1.CheckBox1->SetChecked(false);
         return false;
     }
-    w.Form1.Scene.speaker1->SetPositionX(static_cast<float>(std::min(volume, kLoudest)));
+    w.Scene.speaker1->SetPositionX(static_cast<float>(std::min(volume, kLoudest)));
     return true;
 }
 
-// 17. Each source may only tick the boxes.
+// Each source may only tick the boxes.
 void ApplyTouch(const DeferredStartWindows& w) {
     if (NonZero(Setting::PosMousePointerRespons)) {
         w.Form3.CheckBox14->SetChecked(true);
         w.Form3.CheckBox15->SetChecked(true);
     }
-    if (RegReadInteger(ProgramRegistryKey, "Touchscreen", HKEY_CURRENT_USER) == 1)
+    if (RegReadInteger(GlobalKey, "Touchscreen", HKEY_CURRENT_USER) == 1)
         w.Form3.CheckBox14->SetChecked(true);
-    if (RegReadInteger(ProgramRegistryKey, "TouchDelay", HKEY_CURRENT_USER) == 1)
+    if (RegReadInteger(GlobalKey, "TouchDelay", HKEY_CURRENT_USER) == 1)
         w.Form3.CheckBox15->SetChecked(true);
 }
 
@@ -202,10 +195,6 @@ struct Step {
 };
 
 } // namespace
-
-std::string KeySetRegistryKey() {
-    return std::string(ProgramRegistryKey) + "\\" + KeySetName;
-}
 
 bool ShowOBJTimer1Timer(const DeferredStartWindows& w) {
     // Stopped first: a message box shown by a step's handler runs the event loop, and the

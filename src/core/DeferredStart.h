@@ -5,12 +5,12 @@
 //
 // The other windows exist by then; this is the first code that touches them. It only ticks and
 // unticks their boxes and sets their bars: the boxes' and bars' own change handlers do the rest.
-#include <string>
 
 class QWidget;
 
 namespace tolvane {
 
+class MainScene;
 class TForm1;
 class TForm3;
 class TForm7;
@@ -18,16 +18,12 @@ class TForm10;
 class WindowStates;
 
 struct DeferredStartWindows {
+    MainScene& Scene;
     TForm1& Form1;
     TForm3& Form3;
     TForm7& Form7;
     TForm10& Form10;
 };
-
-// Registry keys the deferred start reads and writes.
-inline constexpr const char* ProgramRegistryKey = "software\\qtolvane 1.0";
-// The running key set's key: ProgramRegistryKey + "\" + KeySetName.
-std::string KeySetRegistryKey();
 
 // Runs every step in its order, each on its own: a step that fails (a setting that is no
 // number, a handler that throws) leaves its own effect undone and the later steps still run.

@@ -1,10 +1,12 @@
 #include "core/KeyFileReader.h"
 
 #include "core/RegistryDefaults.h"
+#include "core/RestartScript.h"
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Messages.h"
 
 #include <fstream>
+#include <optional>
 
 namespace tolvane {
 namespace {
@@ -16,10 +18,15 @@ std::string keyScriptName(int key, const std::string& ext) {
 }
 
 // A start script whose file name is also a key's script file name would silently replace
-// that key's script; such a key set is refused before anything is written.
+// that key's script, and one named restart.ahk would be replaced by the restart script and
+// restart the program at every start; such a key set is refused before anything is written.
 void checkStartScriptName(const std::vector<KeyRecord>& records, const std::string& keySetName) {
     const KeyRecord& end = records.back();
     std::string startName = keySetName + end.scriptExt;
+    if (startName == RestartScriptName)
+        throw KeyFileError("error, the start script " + startName +
+                               " would be replaced by the restart script, rename the key set",
+                           "start script name clash");
     for (const KeyRecord& r : records) {
         if (!r.isEnd && keyScriptName(r.key, r.scriptExt) == startName)
             throw KeyFileError("error, the start script " + startName +
@@ -29,11 +36,12 @@ void checkStartScriptName(const std::vector<KeyRecord>& records, const std::stri
     }
 }
 
-void addSound(const KeyReaderContext& context, const KeyRecord& r) {
+// False when the sound file could not be opened (the caller tells the user).
+bool addSound(const KeyReaderContext& context, const KeyRecord& r) {
     KeySoundNames[r.key].clear();
     // An empty sound line means a silent key, not a missing file.
     if (r.soundLine.empty() || !context.addSound)
-        return;
+        return true;
     bool added = false;
     try {
         added = context.addSound(r.soundLine);
@@ -42,8 +50,16 @@ void addSound(const KeyReaderContext& context, const KeyRecord& r) {
     }
     if (added)
         KeySoundNames[r.key] = FileNameOf(r.soundLine);
-    else
-        ShowMessage(ProgramCaption(), MsgSoundFile);
+    return added;
+}
+
+void commit(std::optional<RegBatch>& batch) {
+    try {
+        batch->Commit(); // a lost hint must fail start-up, not vanish on stderr
+    } catch (const std::exception& e) {
+        throw KeyFileError(MsgRecordsFailed, e.what());
+    }
+    batch.reset();
 }
 
 void buildObject(const KeyReaderContext& context, const KeyRecord& r,
@@ -108,13 +124,19 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
     std::vector<KeyRecord> records = ParseKeyRecords(lines);
     if (context.workDir.empty())
         throw KeyFileError(MsgRecordsFailed, "no work directory");
+    // The start script's file name starts with the key set's name: it must stay a plain name.
+    const std::string& name = context.keySetName;
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+        throw KeyFileError(MsgRecordsFailed, "no usable key-set name");
     checkStartScriptName(records, context.keySetName);
 
     ParsedFieldRow parsed;
     parsed.fill(Cell(0));
     const std::string hintKey = KeySetKey(context.keySetName) + "\\KeyHintText";
 
-    RegBatch batch; // thousands of hint texts: one transaction
+    std::optional<RegBatch> batch; // thousands of hint texts: one transaction
+    batch.emplace();
     for (const KeyRecord& r : records) {
         const int k = r.key;
         for (size_t i = 0; i < r.fields.size(); ++i) {
@@ -144,15 +166,16 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
         } catch (const std::exception& e) {
             throw KeyFileError(MsgRecordsFailed, e.what());
         }
-        addSound(context, r);
+        if (!addSound(context, r)) {
+            // The hive stays free for other key sets' scripts while the message is open.
+            commit(batch);
+            ShowMessage(ProgramCaption(), MsgSoundFile);
+            batch.emplace();
+        }
         if (!r.isEnd)
             buildObject(context, r, parsed);
     }
-    try {
-        batch.Commit(); // a lost hint must fail start-up, not vanish on stderr
-    } catch (const std::exception& e) {
-        throw KeyFileError(MsgRecordsFailed, e.what());
-    }
+    commit(batch);
     RecordCount = records.back().key;
 }
 

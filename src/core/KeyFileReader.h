@@ -40,7 +40,9 @@ struct KeyReaderContext {
 // and "<key set name><ext>" (the start script) from the end record into the work directory,
 // and the hint texts under "<key set key>\KeyHintText". A missing sound file shows its
 // message and reading goes on; every other failure throws KeyFileError with the message that
-// ends start-up. The whole file is checked before anything is stored or written.
+// ends start-up. The whole file is checked before anything is stored or written; a start
+// script whose name is a key script's or "restart.ahk" is refused with a message beginning
+// "error, ".
 void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContext& context);
 
 // The text of a record's block as KeyLines(k,15) keeps it: ">>>", the script lines and "<<<",

@@ -6,6 +6,7 @@
 #include "core/ProgramPaths.h"
 #include "core/Startup.h"
 #include "core/StartupTiming.h"
+#include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "forms/TForm10.h"
 #include "forms/TForm3.h"
@@ -32,6 +33,7 @@ TForm6* Form6 = nullptr;
 TForm7* Form7 = nullptr;
 TForm8* Form8 = nullptr;
 TForm10* Form10 = nullptr;
+MainScene* Form1Scene = nullptr;
 
 namespace {
 
@@ -93,8 +95,11 @@ int RunProgram(int argc, char** argv) {
     // window is collapsed or hidden must not).
     QApplication::setQuitOnLastWindowClosed(false);
 
+    auto scene = std::make_unique<MainScene>();
+    Form1Scene = scene.get();
     auto form1 = std::make_unique<TForm1>();
     Form1 = form1.get();
+    ShowMainScene(*Form1, *Form1Scene);
     MakeFramelessNoFocus(Form1);
     WindowStates& mainStates = WindowStatesOf(*Form1);
     Form1->OnClose = [] {
@@ -102,14 +107,14 @@ int RunProgram(int argc, char** argv) {
         QCoreApplication::exit(0);
     };
     InstallTaskbarHandlers(*Form1, mainStates);
-    InstallSoundHandlers(*Form1);
-    ReportFirstFrameOf(*Form1->GLSceneViewer1, *Form1->Scene.GLDummyCube1);
+    InstallSoundHandlers(*Form1, *Form1Scene);
+    ReportFirstFrameOf(*Form1Scene->GLSceneViewer1, *Form1Scene->GLDummyCube1);
 
     StartupLinks links;
     links.argv0 = argc > 0 && argv[0] ? argv[0] : "";
     links.interpreterLocations = DefaultInterpreterLocations(ProgramPath(links.argv0));
     links.screen = DesktopScreenInfo();
-    if (!FormCreate(*Form1, links))
+    if (!FormCreate(*Form1, *Form1Scene, links))
         return 1;
 
     auto form3 = std::make_unique<TForm3>(Form1->PopupMenu2);
@@ -133,7 +138,7 @@ int RunProgram(int argc, char** argv) {
     // menu panel (src/channel), the command editor and the text editor (src/editor). Each
     // subsystem's install function is called here once its branch has landed.
     // ---------------------------------------------------------------------------------------
-    installDeferredStart({*Form1, *Form3, *Form7, *Form10});
+    installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 
     // The timers that run from the start, now that start-up has ended normally.
     Form1->StartInitialTimers();
@@ -149,6 +154,7 @@ int RunProgram(int argc, char** argv) {
     Form7 = nullptr;
     Form8 = nullptr;
     Form10 = nullptr;
+    Form1Scene = nullptr;
     return status;
 }
 

@@ -4,6 +4,7 @@
 // main window closes. Closing the main window ends the program; hiding it does not.
 namespace tolvane {
 
+class MainScene;
 class TForm1;
 class TForm3;
 class TForm4;
@@ -22,6 +23,8 @@ extern TForm6* Form6;   // collapsed-window picture
 extern TForm7* Form7;   // text editor
 extern TForm8* Form8;   // key-hint popup
 extern TForm10* Form10; // command editor
+// The main window's fixed scene with its cadencer, physics world and sound manager and library.
+extern MainScene* Form1Scene;
 
 // Runs the program; returns its exit status: 0 after the main window closed, 1 when start-up
 // failed (then no event loop ran).

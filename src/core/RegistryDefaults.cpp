@@ -101,16 +101,35 @@ void WriteRegistryEntries(const std::vector<RegistryEntry>& entries) {
     batch.Commit(); // raises when the values did not reach the hive
 }
 
-void WriteWindowBoxCopies(const std::string& keySetName, const std::array<std::string, 4>& expanded,
-                          const std::array<std::string, 4>& collapsed) {
-    RegBatch batch;
-    WriteRegistryEntries(WindowBoxEntries(keySetName, "MainMaxWindow", expanded));
-    WriteRegistryEntries(WindowBoxEntries(keySetName, "MainMinWindow", collapsed));
-    batch.Commit();
-}
-
 void WriteRegistryDefaults(const RegistryDefaultsInput& input) {
     WriteRegistryEntries(RegistryDefaultEntries(input));
+}
+
+} // namespace tolvane
+
+namespace tolvane {
+
+void WriteWindowBoxCopy(const std::string& keySetName, const SettingsTable& settings,
+                        WindowBox box) {
+    const BoxEntries e = EntriesOf(box);
+    const std::string name = box == WindowBox::Expanded ? "MainMaxWindow" : "MainMinWindow";
+    WriteRegistryEntries(WindowBoxEntries(keySetName, name,
+                                          {settings.Text(e.left), settings.Text(e.top),
+                                           settings.Text(e.width), settings.Text(e.height)}));
+}
+
+RegistryDefaultsInput DefaultsInputFrom(const std::string& keySetName,
+                                        const SettingsTable& settings, int screenWidth,
+                                        int screenHeight, const std::string& programPath) {
+    RegistryDefaultsInput in;
+    in.keySetName = keySetName;
+    in.screenWidth = screenWidth;
+    in.screenHeight = screenHeight;
+    in.programPath = programPath;
+    in.camPosX = settings.Text(Setting::CamPosX);
+    in.camPosY = settings.Text(Setting::CamPosY);
+    in.camPosZ = settings.Text(Setting::CamPosZ);
+    return in;
 }
 
 } // namespace tolvane

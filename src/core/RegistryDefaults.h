@@ -2,6 +2,7 @@
 // The registry values every start writes: the window boxes' copies, then the idle defaults of
 // every command value, so that a new run never inherits a pending command of the last one.
 // Scripts and the pollers rely on the names, texts and types exactly as written here.
+#include "core/Settings.h"
 #include "platform/registry/RegStore.h"
 
 #include <array>
@@ -48,9 +49,17 @@ std::vector<RegistryEntry> RegistryDefaultEntries(const RegistryDefaultsInput& i
 // Writes entries in order, in one batch. Throws RegistryError.
 void WriteRegistryEntries(const std::vector<RegistryEntry>& entries);
 
-// Start-up's two steps: the window boxes' copies, and the defaults after the key records.
-void WriteWindowBoxCopies(const std::string& keySetName, const std::array<std::string, 4>& expanded,
-                          const std::array<std::string, 4>& collapsed);
+// The defaults after the key records, in one batch. Throws RegistryError, ConversionError.
 void WriteRegistryDefaults(const RegistryDefaultsInput& input);
+
+// One box's copy from the settings table, with its entries' texts as held (start-up writes the
+// expanded box, then the collapsed one, before the position words are resolved). Throws
+// RegistryError.
+void WriteWindowBoxCopy(const std::string& keySetName, const SettingsTable& settings,
+                        WindowBox box);
+// The defaults' input with the camera entries of the settings table.
+RegistryDefaultsInput DefaultsInputFrom(const std::string& keySetName,
+                                        const SettingsTable& settings, int screenWidth,
+                                        int screenHeight, const std::string& programPath);
 
 } // namespace tolvane

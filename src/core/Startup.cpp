@@ -14,6 +14,7 @@
 #include "core/StartupTiming.h"
 #include "core/TextPath.h"
 #include "core/WorkDir.h"
+#include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Messages.h"
@@ -67,12 +68,12 @@ template <class Body> void laterPhase(Body body) {
 }
 
 // Phase 1: the sound manager hears at `hoofd1`.
-void linkScene(TForm1& form) {
-    laterPhase([&] { form.Scene.SyncSoundPositions(); });
+void linkScene(MainScene& scene) {
+    laterPhase([&] { scene.SyncSoundPositions(); });
 }
 
 // Phase 2: the key file next to the program.
-void loadKeyFile(TForm1& form, const StartupLinks& links) {
+void loadKeyFile(TForm1& form, MainScene& scene, const StartupLinks& links) {
     try {
         form.ProgramPath = ProgramPath(links.argv0);
         form.KeyFilePath = KeyFilePathFor(form.ProgramPath);
@@ -87,7 +88,7 @@ void loadKeyFile(TForm1& form, const StartupLinks& links) {
         // Nothing of the window shows before the deferred start gives it its box.
         form.setGeometry(0, 0, 0, 0);
         form.ShowOBJTimer1->SetInterval(200);
-        form.Scene.physik1.SetTimeScale(0.8);
+        scene.physik1.SetTimeScale(0.8);
     } catch (const StartupAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -144,12 +145,6 @@ void startTouchTimer(TForm1& form) {
         form.PosMousePointerResponsTimer1->SetInterval(static_cast<int>(v));
 }
 
-std::array<std::string, 4> boxTexts(WindowBox box) {
-    const BoxEntries e = EntriesOf(box);
-    return {Settings.Text(e.left), Settings.Text(e.top), Settings.Text(e.width),
-            Settings.Text(e.height)};
-}
-
 // Phase 4: work directory, settings, window boxes and interpreter. Its failures are silent,
 // except for the refused work directory, a wrong position word and a missing interpreter.
 fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
@@ -160,10 +155,10 @@ fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
         for (ui::Panel* p : {form.Panel4, form.Panel5, form.Panel6, form.Panel7})
             p->hide();
         Settings.Load(ParseFieldList(lineAt(lines, SettingsLineIndex)));
-        WriteWindowBoxCopies(KeySetName, boxTexts(WindowBox::Expanded),
-                             boxTexts(WindowBox::Collapsed));
+        WriteWindowBoxCopy(KeySetName, Settings, WindowBox::Expanded);
         ui::SetAlign(form.Panel11, ui::Align::Client);
         StartupProgress = 100;
+        WriteWindowBoxCopy(KeySetName, Settings, WindowBox::Collapsed);
         WorkArea workArea;
         for (WindowBox box : {WindowBox::Expanded, WindowBox::Collapsed})
             if (std::optional<std::string> error =
@@ -188,9 +183,8 @@ fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
 }
 
 // Phase 5: the key records, with their scripts, hints, sounds and scene objects.
-void readKeys(TForm1& form, const fs::path& workDir) {
+void readKeys(TForm1& form, MainScene& scene, const fs::path& workDir) {
     laterPhase([&] {
-        MainScene& scene = form.Scene;
         scene.GLSoundLibrary1.SetPathResolver([](const std::string& text) {
             TextPathResult r = ResolveTextPath(text, StartDirectory());
             return r.ok() ? r.path : fs::path();
@@ -210,9 +204,9 @@ void readKeys(TForm1& form, const fs::path& workDir) {
 }
 
 // Phase 6: the start sound, after every key sound.
-void loadStartSound(TForm1& form) {
+void loadStartSound(MainScene& scene) {
     try {
-        sound::AddResult r = form.Scene.GLSoundLibrary1.Add(StartSoundFile);
+        sound::AddResult r = scene.GLSoundLibrary1.Add(StartSoundFile);
         if (r.status == sound::AddStatus::CannotOpen)
             throw StartupAbort{MsgStartSound, StartupErrorPause, "no start sound"};
         if (!r.Ok())
@@ -225,19 +219,12 @@ void loadStartSound(TForm1& form) {
 }
 
 // Phases 7 to 9: zoom and registry defaults, restart.ahk, the start script.
-void finish(TForm1& form, const StartupLinks& links, const fs::path& workDir) {
+void finish(TForm1& form, MainScene& scene, const StartupLinks& links, const fs::path& workDir) {
     laterPhase([&] {
-        form.Scene.GLCamera1->SetSceneScale(
+        scene.GLCamera1->SetSceneScale(
             static_cast<float>(Settings.Real(Setting::ZoomCamScale) / 100));
-        RegistryDefaultsInput defaults;
-        defaults.keySetName = KeySetName;
-        defaults.screenWidth = links.screen.width;
-        defaults.screenHeight = links.screen.height;
-        defaults.programPath = form.ProgramPath;
-        defaults.camPosX = Settings.Text(Setting::CamPosX);
-        defaults.camPosY = Settings.Text(Setting::CamPosY);
-        defaults.camPosZ = Settings.Text(Setting::CamPosZ);
-        WriteRegistryDefaults(defaults);
+        WriteRegistryDefaults(DefaultsInputFrom(KeySetName, Settings, links.screen.width,
+                                                links.screen.height, form.ProgramPath));
     });
     laterPhase([&] { WriteRestartScript(workDir, KeySetName); });
     laterPhase([&] { RunScript(startedPlace, KeySetName, KeyScriptExts[RecordCount]); });
@@ -267,15 +254,15 @@ std::optional<FoundInterpreter> FindInterpreter(const std::vector<fs::path>& loc
     return std::nullopt;
 }
 
-bool FormCreate(TForm1& form, const StartupLinks& links) {
+bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
     try {
-        linkScene(form);
-        loadKeyFile(form, links);
+        linkScene(scene);
+        loadKeyFile(form, scene, links);
         loadIdlePictures(form);
         const fs::path workDir = prepareKeySet(form, links);
-        readKeys(form, workDir);
-        loadStartSound(form);
-        finish(form, links, workDir);
+        readKeys(form, scene, workDir);
+        loadStartSound(scene);
+        finish(form, scene, links, workDir);
     } catch (const StartupAbort& abort) {
         // One line for the log, also when the screen stays silent.
         std::cerr << "tolvane: start-up ended, pause " << abort.pause << " s: " << abort.detail

@@ -18,6 +18,7 @@
 
 namespace tolvane {
 
+class MainScene;
 class TForm1;
 
 inline constexpr const char* MainCaptionPrefix = "Tolvane 1.0            -              ";
@@ -64,9 +65,11 @@ std::optional<FoundInterpreter> FindInterpreter(const std::vector<std::filesyste
                                                 const std::function<std::string()>& line12,
                                                 const std::filesystem::path& startDir);
 
-// `TForm1.FormCreate`. Returns true when start-up ended normally; false after a failure, once
-// the message was shown, the pause waited and the main window closed.
-bool FormCreate(TForm1& form, const StartupLinks& links);
+// `TForm1.FormCreate`, on the main window and its fixed scene (the keys go under
+// GLDummyCube1, their sounds into GLSoundLibrary1). Returns true when start-up ended normally;
+// false after a failure, once the message was shown, the pause waited and the main window
+// closed.
+bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links);
 
 // `TForm1.FormClose`: the running scripts get the quit hotkey, then `quit` and `restart` := 0
 // under the key set's key (nothing while the key set has no name yet).

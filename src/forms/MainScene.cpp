@@ -1,5 +1,9 @@
 #include "forms/MainScene.h"
 
+#include "forms/TForm1.h"
+
+#include <QOpenGLContext>
+
 namespace tolvane {
 
 namespace {
@@ -32,6 +36,17 @@ scene::Cube* MakeLabel(scene::ArrowLine& arrow, const char* name, QColor color) 
 sound::Vec3 ToSound(const QVector3D& v) {
     return {v.x(), v.y(), v.z()};
 }
+
+class MainViewer : public scene::Viewer {
+public:
+    using scene::Viewer::Viewer;
+    // The view releases its GPU data itself; its context, destroyed after that, must not ask
+    // the half-destroyed view to do it again.
+    ~MainViewer() override {
+        if (QOpenGLContext* c = context())
+            QObject::disconnect(c, nullptr, this, nullptr);
+    }
+};
 
 } // namespace
 
@@ -92,6 +107,13 @@ MainScene::MainScene() {
     SyncSoundPositions();
 }
 
+MainScene::~MainScene() {
+    if (GLSceneViewer1) {
+        GLSceneViewer1->SetCamera(nullptr);
+        GLSceneViewer1->SetScene(nullptr);
+    }
+}
+
 void MainScene::SyncSoundPositions() {
     GLSMBASS1.SetListener(ToSound(hoofd1->WorldPosition()));
     GLSMBASS1.SetEmitterPosition(Speaker, ToSound(speaker1->WorldPosition()));
@@ -107,6 +129,16 @@ sound::PlayStatus MainScene::PlayAtSpeaker(const sound::SoundLibrary& library, s
                                            int loops) {
     SyncSoundPositions();
     return GLSMBASS1.Play(library, id, Speaker, loops);
+}
+
+scene::Viewer* ShowMainScene(TForm1& form, MainScene& scene) {
+    auto* viewer = new MainViewer;
+    viewer->SetScene(&scene.GLScene1);
+    viewer->SetCamera(scene.GLCamera1);
+    viewer->SetBackgroundColor(ui::ColorFromBgr(0xF0CAA6)); // sky blue
+    form.SetSceneViewer(viewer);
+    scene.GLSceneViewer1 = viewer;
+    return viewer;
 }
 
 } // namespace tolvane

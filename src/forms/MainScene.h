@@ -6,6 +6,9 @@
 // drawn until the deferred start shows it; `Floor` (with the sound listener `hoofd1` and the
 // sound source `speaker1` under it) is still shown, and the deferred start hides it.
 //
+// The scene lives beside the main window, not in it: ShowMainScene puts the scene's view into
+// the window's 3D view place. Either may go first when the program ends.
+//
 // Every sound of the program comes from one emitter that stands where `speaker1` stands, heard
 // by a listener that stands where `hoofd1` stands: moving `speaker1` (the volume) changes how
 // loud the next sound is. Play through PlayAtSpeaker so that both positions are current.
@@ -13,20 +16,28 @@
 #include "platform/scene/Cadencer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Shapes.h"
+#include "platform/scene/Viewer.h"
 #include "platform/sound/SoundLibrary.h"
 #include "platform/sound/SoundManager.h"
+
+#include <QPointer>
 
 #include <string_view>
 
 namespace tolvane {
 
+class TForm1;
+
 class MainScene {
 public:
     MainScene();
+    ~MainScene();
     MainScene(const MainScene&) = delete;
     MainScene& operator=(const MainScene&) = delete;
 
     scene::Scene GLScene1;
+    // The main window's view of the scene (`Form1.GLSceneViewer1`); null until ShowMainScene.
+    QPointer<scene::Viewer> GLSceneViewer1;
 
     scene::DummyCube* GLDummyCube1; // the keys' parent and the camera's target
     scene::DummyCube* GLDummyCube2; // shows the axes at the origin
@@ -63,5 +74,9 @@ public:
     sound::PlayStatus PlayAtSpeaker(const sound::SoundLibrary& library, sound::SampleId id,
                                     int loops = 0);
 };
+
+// Puts a view of `scene` through GLCamera1, sky blue behind, into the main window's 3D view
+// place (client-aligned, with the pop-up menu PopupMenu1). The window owns the view.
+scene::Viewer* ShowMainScene(TForm1& form, MainScene& scene);
 
 } // namespace tolvane

@@ -28,10 +28,8 @@ TForm1::TForm1(QWidget* parent)
     Image2 = new ui::Image(Panel9);
     SetAlign(Image2, Align::Client);
 
-    GLSceneViewer1 = new scene::Viewer(this);
-    GLSceneViewer1->SetScene(&Scene.GLScene1);
-    GLSceneViewer1->SetCamera(Scene.GLCamera1);
-    GLSceneViewer1->SetBackgroundColor(ui::ColorFromBgr(0xF0CAA6)); // sky blue
+    GLSceneViewer1 = new QWidget(this);
+    ui::SetColor(GLSceneViewer1, ui::ColorFromBgr(0xF0CAA6)); // sky blue
     SetAlign(GLSceneViewer1, Align::Client);
 
     Panel4 = new ui::Panel(this);
@@ -152,13 +150,15 @@ TForm1::TForm1(QWidget* parent)
     FormResize();
 }
 
-// The view goes before the scene it shows (children would otherwise outlive the members).
-TForm1::~TForm1() {
-    // The view has released its GPU data itself; its context must not ask for it again while
-    // the view is half destroyed.
-    if (QOpenGLContext* context = GLSceneViewer1->context())
-        QObject::disconnect(context, nullptr, GLSceneViewer1, nullptr);
-    delete GLSceneViewer1;
+void TForm1::SetSceneViewer(QWidget* viewer) {
+    QWidget* old = GLSceneViewer1;
+    viewer->setParent(this);
+    viewer->stackUnder(old);
+    SetAlign(viewer, Align::Client);
+    PopupMenu1->AttachTo(viewer);
+    viewer->show();
+    GLSceneViewer1 = viewer;
+    delete old;
 }
 
 void TForm1::FormResize() {

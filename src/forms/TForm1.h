@@ -6,8 +6,6 @@
 // see platform/ui/Event.h). The layout leaves them empty; the subsystem that owns a handler
 // installs it on the control, e.g. `form.Button9->OnClick = [&form] { Button9Click(form); };`.
 // The one piece of behaviour kept here is FormResize, the frame layout.
-#include "forms/MainScene.h"
-#include "platform/scene/Viewer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
@@ -22,7 +20,6 @@ namespace tolvane {
 class TForm1 : public ui::Form {
 public:
     explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
 
     // Lays out the four 8-pixel frame panels around the window and hides them when the
     // BorderLess setting equals 1, shows them otherwise. Runs on every resize.
@@ -32,9 +29,6 @@ public:
     // entry enables them just before the event loop runs.
     std::vector<ui::Timer*> InitialTimers() const;
     void StartInitialTimers();
-
-    // The fixed scene, the cadencer, the physics world and the sound manager and library.
-    MainScene Scene;
 
     // Window state other windows read (start-up writes it).
     std::string ProgramPath;
@@ -48,8 +42,11 @@ public:
     ui::Image* Image1; // the idle picture
     ui::Panel* Panel9;
     ui::Image* Image2; // the collapsed-window picture
-    // The 3D view of Scene through GLCamera1, client-aligned.
-    scene::Viewer* GLSceneViewer1;
+    // The 3D view: a sky-blue placeholder until SetSceneViewer puts the scene's viewer in.
+    QWidget* GLSceneViewer1;
+    // Puts `viewer` in the place of the 3D view (same stacking place, client-aligned, the
+    // pop-up menu PopupMenu1) and deletes the widget that was there. The window owns it.
+    void SetSceneViewer(QWidget* viewer);
     ui::Panel* Panel4; // frame: top
     ui::Panel* Panel5; // right
     ui::Panel* Panel6; // bottom

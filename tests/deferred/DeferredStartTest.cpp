@@ -2,6 +2,8 @@
 // (and global registry values), runs the installed handler of ShowOBJTimer1 and looks at the
 // windows, the scene, the registry and the sound manager.
 #include "Windows.h"
+#include "interaction/DesignOptions.h"
+#include "platform/window/WindowState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +13,34 @@
 namespace tolvane {
 namespace {
 
-const char* const kGlobal = ProgramRegistryKey;
+const char* const kGlobal = GlobalKey;
 
 class DeferredStart : public test::Windows {
 protected:
     // What the program entry does, then the timer's tick and a little of the event loop for
     // the start sound that follows it.
     void Run() {
-        InstallSoundHandlers(*form1);
+        InstallSoundHandlers(*form1, *mainScene);
         InstallDeferredStart(Both());
         form1->ShowOBJTimer1->SetEnabled(true);
         form1->ShowOBJTimer1->OnTimer.Dispatch();
         test::RunFor(50);
     }
-    int Voices() { return form1->Scene.GLSMBASS1.VoicesPlaying(); }
+    int Voices() { return mainScene->GLSMBASS1.VoicesPlaying(); }
+    // The design window's option handlers, linked to this scene and window.
+    void InstallDesignHandlers() {
+        DesignLinks links;
+        links.keySetKey = KeySetKey(KeySetName);
+        links.setMainStaysOnTop = [this](bool on) { WindowStatesOf(*form1).SetStaysOnTop(on); };
+        links.showCameraTarget = [this] { mainScene->GLDummyCube1->SetVisible(true); };
+        links.showAxisCubeAxes = [this](bool on) { mainScene->GLDummyCube2->SetShowAxes(on); };
+        links.setSpeakerX = [this](float x) { mainScene->speaker1->SetPositionX(x); };
+        design = std::make_shared<DesignContext>(DesignContext{*form1, *form3, links});
+        InstallDesignOptionHandlers(design);
+    }
+    void RunCases(bool withDesignHandlers);
+
+    std::shared_ptr<DesignContext> design;
 };
 
 struct Case {
@@ -34,7 +50,7 @@ struct Case {
     std::function<void(DeferredStart&)> check;
 };
 
-TEST_F(DeferredStart, AppliesTheSettingsLine) {
+void DeferredStart::RunCases(bool withDesignHandlers) {
     const QFont memoFont = form7->Memo1->font();
     const QFont scriptFont = form10->Memo5->font();
     auto keepFonts = [&](DeferredStart&) {
@@ -44,7 +60,7 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
     };
     auto arrowsShown = [&](bool shown) {
         return [this, shown](DeferredStart&) {
-            MainScene& s = form1->Scene;
+            MainScene& s = (*mainScene);
             for (scene::Object* a : {s.GLArrowLine1, s.GLArrowLine2, s.GLArrowLine3})
                 EXPECT_EQ(a->Visible(), shown);
             EXPECT_EQ(s.GLDummyCube2->ShowAxes(), shown);
@@ -55,8 +71,8 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
     // plays (the tone lasts 2 s, so it is still playing).
     auto volume = [&](float x, bool soundBox, int bar, int voices) {
         return [=, this](DeferredStart&) {
-            EXPECT_FLOAT_EQ(form1->Scene.speaker1->Position().x(), x);
-            EXPECT_FLOAT_EQ(form1->Scene.GLSMBASS1.EmitterPosition(form1->Scene.Speaker).x,
+            EXPECT_FLOAT_EQ(mainScene->speaker1->Position().x(), x);
+            EXPECT_FLOAT_EQ(mainScene->GLSMBASS1.EmitterPosition(mainScene->Speaker).x,
                             voices ? x : 10);
             EXPECT_EQ(form1->CheckBox1->Checked(), soundBox);
             EXPECT_EQ(form3->ScrollBar1->Position(), bar);
@@ -95,7 +111,7 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
          {{Setting::FolowToTheMousePointer, "0"}},
          {},
          [&](DeferredStart&) {
-             EXPECT_EQ(RegReadInteger(KeySetRegistryKey(), "Folowpointer", HKEY_CURRENT_USER), 0);
+             EXPECT_EQ(RegReadInteger(KeySetKey(KeySetName), "Folowpointer", HKEY_CURRENT_USER), 0);
              EXPECT_FALSE(form1->CheckBox7->Checked());
              EXPECT_FALSE(form3->CheckBox12->Checked());
          }},
@@ -103,7 +119,7 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
          {{Setting::FolowToTheMousePointer, "1"}},
          {},
          [&](DeferredStart&) {
-             EXPECT_EQ(RegReadInteger(KeySetRegistryKey(), "Folowpointer", HKEY_CURRENT_USER), 1);
+             EXPECT_EQ(RegReadInteger(KeySetKey(KeySetName), "Folowpointer", HKEY_CURRENT_USER), 1);
              EXPECT_TRUE(form1->CheckBox7->Checked());
          }},
         {"AutoHide 1",
@@ -133,10 +149,10 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
          {{Setting::ZoomCamScale, "150"}},
          {},
          [&](DeferredStart&) {
-             EXPECT_FLOAT_EQ(form1->Scene.GLCamera1->SceneScale(), 1.5f);
+             EXPECT_FLOAT_EQ(mainScene->GLCamera1->SceneScale(), 1.5f);
              EXPECT_EQ(form3->Edit22->Text(), "150");
              EXPECT_EQ(
-                 RegReadString(KeySetRegistryKey() + "\\Cam", "ZoomCamScale", HKEY_CURRENT_USER),
+                 RegReadString(KeySetKey(KeySetName) + "\\Cam", "ZoomCamScale", HKEY_CURRENT_USER),
                  "150");
          }},
         {"WindowAlpha 200",
@@ -150,7 +166,7 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
          {{Setting::CamPosX, "120"}, {Setting::CamPosY, "-250"}, {Setting::CamPosZ, "1000"}},
          {},
          [&](DeferredStart&) {
-             const QVector3D p = form1->Scene.GLCamera1->Position();
+             const QVector3D p = mainScene->GLCamera1->Position();
              EXPECT_FLOAT_EQ(p.x(), 1.2f);
              EXPECT_FLOAT_EQ(p.y(), -2.5f);
              EXPECT_FLOAT_EQ(p.z(), 10.0f);
@@ -182,8 +198,11 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        design.reset();
         Fresh("case" + std::to_string(++n) + ".sqlite3");
-        ASSERT_TRUE(form1->Scene.GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
+        if (withDesignHandlers)
+            InstallDesignHandlers();
+        ASSERT_TRUE(mainScene->GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
         for (const auto& [s, text] : c.settings)
             Settings[s] = Cell(text);
         for (const auto& [name, value] : c.globals)
@@ -194,10 +213,20 @@ TEST_F(DeferredStart, AppliesTheSettingsLine) {
     }
 }
 
+TEST_F(DeferredStart, AppliesTheSettingsLine) {
+    RunCases(false);
+}
+
+// The design window's handlers mirror what the deferred start ticks into the settings and the
+// main window; the outcome is the same.
+TEST_F(DeferredStart, AppliesTheSettingsLineThroughTheDesignHandlers) {
+    RunCases(true);
+}
+
 // What holds after every deferred start: the keys and the pollers run, the floor is gone.
 TEST_F(DeferredStart, ShowsTheKeysStartsThePollersAndStopsItsTimer) {
     Run();
-    MainScene& s = form1->Scene;
+    MainScene& s = (*mainScene);
     EXPECT_TRUE(s.GLDummyCube1->Visible());
     EXPECT_FALSE(s.Floor->Visible());
     EXPECT_FALSE(s.GLLines1->Visible());
@@ -215,23 +244,23 @@ TEST_F(DeferredStart, ShowsTheKeysStartsThePollersAndStopsItsTimer) {
     EXPECT_EQ(form3->Label4->Caption(), "5");
 }
 
-// A setting that is no number fails its step; every other step still runs, the failure is
-// shown once, and the deferred start never runs again.
+// A setting that is no number, or a box handler that throws, fails its step; every other step
+// still runs, the failures are shown in one message, and the deferred start never runs again.
 TEST_F(DeferredStart, RunsOnceAndReportsAFailureOnce) {
-    ASSERT_TRUE(form1->Scene.GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
+    ASSERT_TRUE(mainScene->GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
     Settings[Setting::CamPosX] = Cell("abc");
     Settings[Setting::WindowAlpha] = Cell("");
     Settings[Setting::ZoomCamScale] = Cell("150");
-    // A box handler that fails (its message comes from the toolkit's guard).
-    form3->CheckBox13->OnChange = [] { throw std::runtime_error("error, handler"); };
+    form3->CheckBox13->OnChange = [] { throw std::runtime_error("box failed"); };
     Run();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "error, handler");
-    EXPECT_EQ(messages[1], "error, at start, WindowAlpha: \"\" is not a valid number\n"
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "error, at start, PinShowmenu: box failed\n"
+                           "WindowAlpha: \"\" is not a valid number\n"
                            "camera position: \"abc\" is not a valid number");
-    EXPECT_TRUE(form1->Scene.GLDummyCube1->Visible());
+    EXPECT_EQ(form1->Panel3->height(), 85);
+    EXPECT_TRUE(mainScene->GLDummyCube1->Visible());
     EXPECT_TRUE(form1->Timermix->Enabled());
-    EXPECT_FLOAT_EQ(form1->Scene.GLCamera1->SceneScale(), 1.5f);
+    EXPECT_FLOAT_EQ(mainScene->GLCamera1->SceneScale(), 1.5f);
     EXPECT_EQ(form1->geometry(), QRect(100, 50, 300, 200));
     EXPECT_EQ(Voices(), 1) << "the start sound plays once";
 
@@ -240,8 +269,8 @@ TEST_F(DeferredStart, RunsOnceAndReportsAFailureOnce) {
     form1->ShowOBJTimer1->OnTimer.Dispatch();
     form1->ShowOBJTimer1->SetEnabled(true);
     test::RunFor(450);
-    EXPECT_EQ(messages.size(), 2u);
-    EXPECT_FLOAT_EQ(form1->Scene.GLCamera1->SceneScale(), 1.5f);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FLOAT_EQ(mainScene->GLCamera1->SceneScale(), 1.5f);
     EXPECT_EQ(Voices(), 1);
 }
 

@@ -1,6 +1,7 @@
 // The main window's fixed scene: the objects the program relies on, with their settings, and
 // what the view shows before the deferred start: sky blue where a key would be, since the keys'
 // parent is hidden.
+#include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "ui/QtApp.h"
 
@@ -167,13 +168,17 @@ TEST(MainScene, TheViewShowsSkyBlueAndNoKeyUntilTheKeysParentIsShown) {
     ASSERT_TRUE(red.save(dir.filePath("red.png")));
 
     TForm1 form;
-    EXPECT_EQ(form.GLSceneViewer1->GetScene(), &form.Scene.GLScene1);
-    EXPECT_EQ(form.GLSceneViewer1->GetCamera(), form.Scene.GLCamera1);
-    EXPECT_EQ(form.GLSceneViewer1->BackgroundColor(), QColor(166, 202, 240));
-    EXPECT_EQ(form.GLSceneViewer1->contextMenuPolicy(), Qt::CustomContextMenu); // PopupMenu1
+    MainScene s; // goes before the window: the view lets go of it
+    scene::Viewer* viewer = ShowMainScene(form, s);
+    EXPECT_EQ(form.GLSceneViewer1, viewer);
+    EXPECT_EQ(s.GLSceneViewer1, viewer);
+    EXPECT_EQ(viewer->GetScene(), &s.GLScene1);
+    EXPECT_EQ(viewer->GetCamera(), s.GLCamera1);
+    EXPECT_EQ(viewer->BackgroundColor(), QColor(166, 202, 240));
+    EXPECT_EQ(viewer->contextMenuPolicy(), Qt::CustomContextMenu); // PopupMenu1
 
     // A key, in the sky above the floor as the camera sees it.
-    auto* key = form.Scene.GLDummyCube1->AddNew<scene::Plane>("key1");
+    auto* key = s.GLDummyCube1->AddNew<scene::Plane>("key1");
     key->SetPosition({0, 3, 0});
     ASSERT_EQ(key->GetMaterial().LoadTexture(dir.filePath("red.png").toStdString()),
               scene::LoadStatus::Ok);
@@ -181,16 +186,16 @@ TEST(MainScene, TheViewShowsSkyBlueAndNoKeyUntilTheKeysParentIsShown) {
     form.resize(300, 300);
     form.show();
     Settle(200);
-    const QImage before = form.GLSceneViewer1->GrabFrame();
+    const QImage before = viewer->GrabFrame();
     QPointF p;
-    ASSERT_TRUE(form.GLSceneViewer1->CurrentProjection().WorldToScreen(key->Position(), &p));
+    ASSERT_TRUE(viewer->CurrentProjection().WorldToScreen(key->Position(), &p));
     const QPoint at = p.toPoint();
     ASSERT_TRUE(before.rect().contains(at));
     EXPECT_TRUE(Close(before.pixelColor(2, 2), scene::SkyBlue, 1));
     EXPECT_TRUE(Close(before.pixelColor(at), scene::SkyBlue, 1)) << "a key drawn too early";
 
-    form.Scene.GLDummyCube1->SetVisible(true);
-    const QImage after = form.GLSceneViewer1->GrabFrame();
+    s.GLDummyCube1->SetVisible(true);
+    const QImage after = viewer->GrabFrame();
     EXPECT_TRUE(Close(after.pixelColor(at), QColor(220, 30, 30), 2));
 }
 

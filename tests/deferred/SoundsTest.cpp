@@ -15,7 +15,7 @@ protected:
         RegWriteInteger(SoundRequestKey, "autosound", 1, HKEY_CURRENT_USER);
     }
     int AutoSound() { return RegReadInteger(SoundRequestKey, "autosound", HKEY_CURRENT_USER); }
-    sound::SoundManager& Manager() { return form1->Scene.GLSMBASS1; }
+    sound::SoundManager& Manager() { return mainScene->GLSMBASS1; }
 };
 
 TEST_F(Sounds, ARequestPlaysItsFileOnceAndIsCleared) {
@@ -24,23 +24,23 @@ TEST_F(Sounds, ARequestPlaysItsFileOnceAndIsCleared) {
     // instead of the requested file would say so.
     std::filesystem::create_directories(dir / "a");
     sound::testing::WriteText(dir / "a" / "beep.wav", "not a sound");
-    ASSERT_TRUE(form1->Scene.GLSoundLibrary1.Add((dir / "a" / "beep.wav").string()).Ok());
-    form1->Scene.speaker1->SetPositionX(4); // the volume moved the source
+    ASSERT_TRUE(mainScene->GLSoundLibrary1.Add((dir / "a" / "beep.wav").string()).Ok());
+    mainScene->speaker1->SetPositionX(4); // the volume moved the source
 
     Request(file, "Beep.wav");
-    SoundTimer1Timer(*form1);
+    SoundTimer1Timer(*mainScene);
     EXPECT_EQ(Manager().VoicesPlaying(), 1);
     EXPECT_EQ(AutoSound(), 0);
     EXPECT_TRUE(messages.empty());
-    EXPECT_FLOAT_EQ(Manager().EmitterPosition(form1->Scene.Speaker).x, 4);
+    EXPECT_FLOAT_EQ(Manager().EmitterPosition(mainScene->Speaker).x, 4);
 
     // Nothing pending: nothing more plays.
-    SoundTimer1Timer(*form1);
+    SoundTimer1Timer(*mainScene);
     EXPECT_EQ(Manager().VoicesPlaying(), 1);
 
     // A sample name other than the file's plays the sample of that name, here none.
     Request(file, "other.wav");
-    SoundTimer1Timer(*form1);
+    SoundTimer1Timer(*mainScene);
     EXPECT_EQ(Manager().VoicesPlaying(), 1);
     EXPECT_EQ(AutoSound(), 0);
     EXPECT_TRUE(messages.empty());
@@ -55,7 +55,7 @@ TEST_F(Sounds, ARequestThatCannotPlayGivesOneMessageAndIsCleared) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
         messages.clear();
-        InstallSoundHandlers(*form1);
+        InstallSoundHandlers(*form1, *mainScene);
         Request(r.file, r.sample);
         form1->SoundTimer1->SetEnabled(true);
         form1->SoundTimer1->SetInterval(20); // several ticks in the time below
@@ -72,7 +72,7 @@ TEST_F(Sounds, ManyRequestsHoldNoMoreThanThirtyTwoSources) {
     const std::string file = Tone("long.wav", 3.0);
     for (int i = 0; i < 200; ++i) {
         Request(file, "long.wav");
-        SoundTimer1Timer(*form1);
+        SoundTimer1Timer(*mainScene);
         ASSERT_EQ(AutoSound(), 0);
     }
     EXPECT_LE(Manager().SourcesAllocated(), sound::SoundManager::kMaxVoices);
@@ -81,22 +81,22 @@ TEST_F(Sounds, ManyRequestsHoldNoMoreThanThirtyTwoSources) {
 }
 
 TEST_F(Sounds, TheStartSoundPlaysTheIntroSample) {
-    ASSERT_TRUE(form1->Scene.GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
-    InstallSoundHandlers(*form1);
+    ASSERT_TRUE(mainScene->GLSoundLibrary1.Add(Tone("2 sounds/intro.wav")).Ok());
+    InstallSoundHandlers(*form1, *mainScene);
     form1->startsound1->click();
     EXPECT_EQ(Manager().VoicesPlaying(), 1);
 }
 
 TEST_F(Sounds, TheCadencerStepsThePhysicsAtFourFifthsOfRealTime) {
-    GLCadencer1Progress(*form1, 0.05, 1.0);
-    EXPECT_FLOAT_EQ(form1->Scene.physik1.LastStep(), 0.04f);
+    GLCadencer1Progress(*mainScene, 0.05, 1.0);
+    EXPECT_FLOAT_EQ(mainScene->physik1.LastStep(), 0.04f);
 
     // Installed, the cadencer's own ticks step the world by 0.8 times their time.
-    InstallSoundHandlers(*form1);
+    InstallSoundHandlers(*form1, *mainScene);
     test::RunFor(200);
-    physics::PhysicsWorld& world = form1->Scene.physik1;
+    physics::PhysicsWorld& world = mainScene->physik1;
     EXPECT_GT(world.StepCount(), 1u);
-    EXPECT_NEAR(world.TotalTime() - 0.04, 0.8 * form1->Scene.GLCadencer1.CurrentTime(), 1e-3);
+    EXPECT_NEAR(world.TotalTime() - 0.04, 0.8 * mainScene->GLCadencer1.CurrentTime(), 1e-3);
 }
 
 } // namespace

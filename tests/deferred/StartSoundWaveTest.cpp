@@ -75,16 +75,16 @@ TEST_F(StartSoundWave, IsHeardOnceWhenTheVolumeIsOnAndNotAtAllWhenOff) {
         const auto intro = *dir_ / "2 sounds" / "intro.wav";
         std::filesystem::create_directories(intro.parent_path());
         ASSERT_TRUE(sound::testing::WriteTone(intro, kToneSeconds));
-        ASSERT_TRUE(form1->Scene.GLSoundLibrary1.Add(intro.string()).Ok());
-        ASSERT_TRUE(form1->Scene.GLSMBASS1.HasDevice());
+        ASSERT_TRUE(mainScene->GLSoundLibrary1.Add(intro.string()).Ok());
+        ASSERT_TRUE(mainScene->GLSMBASS1.HasDevice());
         Settings[Setting::Volume] = Cell(r.volume);
 
-        InstallSoundHandlers(*form1);
+        InstallSoundHandlers(*form1, *mainScene);
         InstallDeferredStart(Both());
         form1->ShowOBJTimer1->OnTimer.Dispatch();
         form1->ShowOBJTimer1->OnTimer.Dispatch(); // a second tick changes nothing
         test::RunFor(50);
-        for (int wait = 0; wait < 100 && form1->Scene.GLSMBASS1.VoicesPlaying() > 0; ++wait)
+        for (int wait = 0; wait < 100 && mainScene->GLSMBASS1.VoicesPlaying() > 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // mixed ahead: flush
         Drop();                                                      // closes the device
@@ -98,6 +98,32 @@ TEST_F(StartSoundWave, IsHeardOnceWhenTheVolumeIsOnAndNotAtAllWhenOff) {
         }
         EXPECT_TRUE(messages.empty());
     }
+}
+
+TEST_F(StartSoundWave, ASiblingRequestIsHeardOnce) {
+    const auto file = *dir_ / "sibling" / "ping.wav";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(sound::testing::WriteTone(file, kToneSeconds));
+    mainScene->speaker1->SetPositionX(4);
+    RegWriteString(SoundRequestKey, "soundname", file.string(), HKEY_CURRENT_USER);
+    RegWriteString(SoundRequestKey, "soundnamekort", "ping.wav", HKEY_CURRENT_USER);
+    RegWriteInteger(SoundRequestKey, "autosound", 1, HKEY_CURRENT_USER);
+
+    InstallSoundHandlers(*form1, *mainScene);
+    form1->SoundTimer1->SetInterval(30); // several ticks while it plays
+    form1->SoundTimer1->SetEnabled(true);
+    test::RunFor(kToneSeconds * 1000 + 200);
+    form1->SoundTimer1->SetEnabled(false);
+    EXPECT_EQ(RegReadInteger(SoundRequestKey, "autosound", HKEY_CURRENT_USER), 0);
+    for (int wait = 0; wait < 100 && mainScene->GLSMBASS1.VoicesPlaying() > 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Drop();
+
+    const double heard = HeardSeconds();
+    EXPECT_GT(heard, kToneSeconds - 0.05);
+    EXPECT_LT(heard, kToneSeconds + 0.05) << "heard more than once";
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "channel/Sounds.h"
 #include "core/DeferredStart.h"
 #include "core/KeyTable.h"
+#include "core/RegistryDefaults.h"
 #include "core/Settings.h"
+#include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "forms/TForm10.h"
 #include "forms/TForm3.h"
@@ -47,7 +49,9 @@ protected:
         UseHive(dir / hiveName);
         Settings.Load(DefaultSettingsLine());
         messages.clear();
+        mainScene = std::make_unique<MainScene>();
         form1 = std::make_unique<TForm1>();
+        ShowMainScene(*form1, *mainScene);
         form3 = std::make_unique<TForm3>(form1->PopupMenu2);
         form7 = std::make_unique<TForm7>(form1->PopupMenu2);
         form10 = std::make_unique<TForm10>(form1->PopupMenu2, form1->PopupMenu3);
@@ -57,8 +61,9 @@ protected:
         form7.reset();
         form3.reset();
         form1.reset();
+        mainScene.reset();
     }
-    DeferredStartWindows Both() const { return {*form1, *form3, *form7, *form10}; }
+    DeferredStartWindows Both() const { return {*mainScene, *form1, *form3, *form7, *form10}; }
     // A tone file in the hive's folder.
     std::string Tone(const std::string& name, double seconds = 2.0) {
         const auto file = dir / name;
@@ -68,6 +73,7 @@ protected:
     }
 
     std::vector<std::string> messages;
+    std::unique_ptr<MainScene> mainScene;
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm3> form3;
     std::unique_ptr<TForm7> form7;

@@ -39,7 +39,7 @@ RunSpec SpecFor(const KeySetFixture& f, const std::string& argv0) {
 ProgramRun::ProgramRun(const KeySetFixture& fixture, const std::string& argv0)
     : ProgramRun(SpecFor(fixture, argv0)) {}
 
-ProgramRun::ProgramRun(RunSpec spec) : spec_(std::move(spec)) {
+ProgramRun::ProgramRun(RunSpec request) : spec_(std::move(request)) {
     if (spec_.argv.empty())
         throw std::invalid_argument("ProgramRun: empty argument vector");
     if (spec_.outputDir.empty())

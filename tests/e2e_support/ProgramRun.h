@@ -45,7 +45,7 @@ public:
     // The fixture's program, started from fixture.StartDir() with argv {ProgramPath()} (or the
     // argv0 given: "./Keys", a relative path, a name found through PATH...).
     explicit ProgramRun(const KeySetFixture& fixture, const std::string& argv0 = "");
-    explicit ProgramRun(RunSpec spec);
+    explicit ProgramRun(RunSpec request);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

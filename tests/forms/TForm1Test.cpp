@@ -42,7 +42,7 @@ TEST(TForm1, FrameLayout) {
     }
     Settings.Clear();
     // The client-aligned parts fill the window.
-    for (QWidget* w : {(QWidget*)form.Panel8, (QWidget*)form.Panel9, (QWidget*)form.GLSceneViewer1})
+    for (QWidget* w : {(QWidget*)form.Panel8, (QWidget*)form.Panel9, form.GLSceneViewer1})
         EXPECT_EQ(w->geometry(), QRect(0, 0, 300, 200));
 }
 
@@ -67,6 +67,26 @@ TEST(TForm1, NeverTakesTheFocusAndStacksItsPanels) {
     EXPECT_EQ(form.ProgressBar1->value(), 100);
     EXPECT_EQ(form.Image1->parentWidget(), form.Panel8);
     EXPECT_EQ(form.Image2->parentWidget(), form.Panel9);
+}
+
+TEST(TForm1, SceneViewerTakesThePlaceholdersPlace) {
+    test::App();
+    TForm1 form;
+    form.resize(300, 200);
+    form.show();
+    QPointer<QWidget> placeholder = form.GLSceneViewer1;
+    auto* viewer = new QWidget;
+    form.SetSceneViewer(viewer);
+    EXPECT_TRUE(placeholder.isNull());
+    EXPECT_EQ(form.GLSceneViewer1, viewer);
+    EXPECT_EQ(viewer->parentWidget(), &form);
+    EXPECT_EQ(viewer->geometry(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(viewer->contextMenuPolicy(), Qt::CustomContextMenu);
+    const auto children = form.children();
+    EXPECT_GT(children.indexOf(viewer), children.indexOf(form.Panel9));
+    EXPECT_LT(children.indexOf(viewer), children.indexOf(form.Panel4));
+    form.resize(320, 240);
+    EXPECT_EQ(viewer->geometry(), QRect(0, 0, 320, 240));
 }
 
 TEST(TForm1, MenuPanel) {

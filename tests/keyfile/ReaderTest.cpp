@@ -15,6 +15,7 @@
 #include <clocale>
 #include <locale>
 #include <map>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace tolvane;
@@ -320,6 +321,16 @@ TEST(KeyFileReader, SoundsGoToTheSoundLibrary) {
     context.workDir = place.workDir;
     context.keySetName = "Demo";
     context.addSound = KeySoundAdder(library);
+    // While the message is open, another process can write the hive.
+    bool hiveFree = false;
+    SetMessageHook([&](const std::string& caption, const std::string& text) {
+        place.messages.emplace_back(caption, text);
+        sqlite3* other = nullptr;
+        sqlite3_open(RegHivePath().c_str(), &other);
+        hiveFree = sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr) ==
+                   SQLITE_OK;
+        sqlite3_close(other);
+    });
     ReadKeyRecords(Join({Header(), Record("p", dir + "\\Click.wav", "a;", ".ahk"),
                          Record("p", dir + "/missing.wav", "a;", ".ahk"),
                          Record("p", dir + "/tube.wav", "a;", ".ahk"),
@@ -327,6 +338,7 @@ TEST(KeyFileReader, SoundsGoToTheSoundLibrary) {
                    context);
     // The missing file: its message, no sound for that key, the next key has its own.
     EXPECT_EQ(place.messages.size(), 1u);
+    EXPECT_TRUE(hiveFree);
     EXPECT_EQ((Lines{KeySoundNames[1], KeySoundNames[2], KeySoundNames[3], KeySoundNames[4]}),
               (Lines{"Click.wav", "", "tube.wav", "Click.wav"}));
     // The same file twice gives two samples of one name; both keys play the first.

@@ -1,5 +1,6 @@
 // The values every start writes, read back from a temporary hive, and restart.ahk's bytes.
 #include "core/RegistryDefaults.h"
+#include "core/FieldList.h"
 #include "core/KeyFileReader.h"
 #include "core/RestartScript.h"
 #include "core/ScriptEscape.h"
@@ -102,15 +103,19 @@ RegistryDefaultsInput Input(const std::string& name, const std::string& path) {
     return in;
 }
 
-// Start-up's registry writes for a key set with one key, in start-up's order.
+// Start-up's registry writes for a key set with one key, in start-up's order, from the
+// fixture's settings line.
 void WriteStart(const TempPlace& place, const std::string& name, const std::string& path) {
-    WriteWindowBoxCopies(name, {"center", "top", "300", "200"}, {"right", "bottom", "60", "40"});
+    SettingsTable settings;
+    settings.Load(ParseFieldList(SettingsLine));
+    WriteWindowBoxCopy(name, settings, WindowBox::Expanded);
+    WriteWindowBoxCopy(name, settings, WindowBox::Collapsed);
     KeyReaderContext context;
     context.workDir = place.workDir;
     context.keySetName = name;
     ReadKeyRecords(Join({Header(), Record("1 pictures\\key 1.png", "", "a;", ".ahk"), EndRecord()}),
                    context);
-    WriteRegistryDefaults(Input(name, path));
+    WriteRegistryDefaults(DefaultsInputFrom(name, settings, 1920, 1080, path));
 }
 
 std::string Key(const std::string& set, const std::string& subKey) {

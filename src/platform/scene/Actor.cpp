@@ -5,6 +5,8 @@
 #include <assimp/scene.h>
 
 #include <cctype>
+#include <map>
+#include <tuple>
 
 namespace tolvane::scene {
 namespace {
@@ -77,6 +79,14 @@ void AddNode(const aiScene* sc, const aiNode* node, const aiMatrix4x4& parent,
         AddNode(sc, node->mChildren[c], m, parts, templates, false);
 }
 
+// Meshes already loaded, by canonical path, size and modification time: keys that show the
+// same file share one mesh (and the viewer one set of GPU buffers).
+using MeshKey = std::tuple<std::string, std::uintmax_t, std::int64_t>;
+std::map<MeshKey, std::weak_ptr<const MeshData>>& MeshCache() {
+    static std::map<MeshKey, std::weak_ptr<const MeshData>> cache;
+    return cache;
+}
+
 } // namespace
 
 bool Actor::LoadFromFile(const std::filesystem::path& file, std::string* error) {
@@ -88,6 +98,16 @@ bool Actor::LoadFromFile(const std::filesystem::path& file, std::string* error) 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return fail("no such file: " + file.string());
+    const MeshKey cacheKey{
+        std::filesystem::canonical(file, ec).string(), std::filesystem::file_size(file, ec),
+        static_cast<std::int64_t>(
+            std::filesystem::last_write_time(file, ec).time_since_epoch().count())};
+    if (!ec)
+        if (auto it = MeshCache().find(cacheKey); it != MeshCache().end())
+            if (auto shared = it->second.lock()) {
+                SetMesh(std::move(shared));
+                return true;
+            }
     Assimp::Importer importer;
     // Triangles only: no axis change, no flipping, the file's coordinates as they are.
     const aiScene* sc = importer.ReadFile(file.string(), aiProcess_Triangulate);
@@ -126,6 +146,10 @@ bool Actor::LoadFromFile(const std::filesystem::path& file, std::string* error) 
                                         std::max(mesh->boundsMax.y(), p.y()),
                                         std::max(mesh->boundsMax.z(), p.z()));
         }
+    if (!ec) {
+        std::erase_if(MeshCache(), [](const auto& entry) { return entry.second.expired(); });
+        MeshCache()[cacheKey] = mesh;
+    }
     SetMesh(std::move(mesh));
     return true;
 }

@@ -60,6 +60,17 @@ std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, Lo
     picture->image = image.convertToFormat(QImage::Format_RGBA8888).mirrored();
     picture->path = canonical;
     picture->id = NextId();
+    if (image.hasAlphaChannel()) {
+        const QImage& rgba = picture->image;
+        for (int y = 0; y < rgba.height() && !picture->hasAlpha; ++y) {
+            const uchar* row = rgba.constScanLine(y);
+            for (int x = 0; x < rgba.width(); ++x)
+                if (row[4 * x + 3] != 255) {
+                    picture->hasAlpha = true;
+                    break;
+                }
+        }
+    }
     // Drop entries whose pictures nobody shows any more, so the map cannot grow without bound.
     std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
     cache[key] = picture;

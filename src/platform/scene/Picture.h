@@ -14,6 +14,7 @@ struct Picture {
     QImage image;
     std::filesystem::path path; // canonical path of the file it came from
     std::uint64_t id = 0;       // unique per decoded picture, for GPU texture caches
+    bool hasAlpha = false;      // some pixel is not fully opaque
 };
 
 enum class LoadStatus {

@@ -7,10 +7,13 @@
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLShaderProgram>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace tolvane::scene {
@@ -21,18 +24,23 @@ constexpr GLenum kFill = 0x1B02, kLine = 0x1B01, kPoint = 0x1B00;
 constexpr GLenum kMaxAnisotropy = 0x84FE, kMaxAnisotropyLimit = 0x84FF;
 constexpr int kMaxLights = 4;
 
+// Per-instance data (model-view matrix, normal matrix, face colours, texture repeat) comes in as
+// vertex attributes, so that every key of one shape and picture is drawn by a single call.
 const char* kVertexShader = R"(
-#version 120
 attribute vec3 aPos;
 attribute vec3 aNormal;
 attribute vec2 aUv;
-uniform mat4 uMvp;
-uniform mat4 uModelView;
-uniform mat3 uNormal;
-uniform vec4 uFront;
-uniform vec4 uBack;
-uniform vec2 uUvScale;
-uniform bool uLit;
+attribute vec4 iMv0;
+attribute vec4 iMv1;
+attribute vec4 iMv2;
+attribute vec4 iMv3;
+attribute vec3 iN0;
+attribute vec3 iN1;
+attribute vec3 iN2;
+attribute vec4 iFront;
+attribute vec4 iBack;
+attribute vec2 iUvScale;
+uniform mat4 uProj;
 uniform int uLightCount;
 uniform vec3 uLightPos[4];
 uniform vec3 uLightColor[4];
@@ -49,24 +57,24 @@ vec3 shade(vec3 base, vec3 n, vec3 p) {
     return min(c, vec3(1.0));
 }
 void main() {
-    vec4 p = uModelView * vec4(aPos, 1.0);
-    vec3 n = uNormal * aNormal;
+    mat4 mv = mat4(iMv0, iMv1, iMv2, iMv3);
+    vec4 p = mv * vec4(aPos, 1.0);
+    vec3 n = mat3(iN0, iN1, iN2) * aNormal;
     n = dot(n, n) > 0.0 ? normalize(n) : vec3(0.0, 0.0, 1.0);
-    if (uLit) {
-        vFront = vec4(shade(uFront.rgb, n, p.xyz), uFront.a);
-        vBack = vec4(shade(uBack.rgb, -n, p.xyz), uBack.a);
-    } else {
-        vFront = uFront;
-        vBack = uBack;
-    }
-    vUv = aUv * uUvScale;
-    gl_Position = uMvp * vec4(aPos, 1.0);
+#ifdef LIT
+    vFront = vec4(shade(iFront.rgb, n, p.xyz), iFront.a);
+    vBack = vec4(shade(iBack.rgb, -n, p.xyz), iBack.a);
+#else
+    vFront = iFront;
+    vBack = iBack;
+#endif
+    vUv = aUv * iUvScale;
+    gl_Position = uProj * p;
 }
 )";
 
 // The texture lies over the lit colour by its own alpha; the face's alpha is the material's.
 const char* kFragmentShader = R"(
-#version 120
 uniform sampler2D uTex;
 uniform bool uHasTex;
 uniform bool uOpaque;
@@ -84,9 +92,22 @@ void main() {
 }
 )";
 
+// Indexed, so that the vertices that triangles share are shaded once.
 struct GpuMesh {
-    GLuint vbo = 0;
-    GLsizei count = 0;
+    GLuint vbo = 0, ibo = 0;
+    GLsizei count = 0; // indices
+    // CPU copies, for merging many small objects into one buffer per frame.
+    std::vector<Vertex> vertices;
+    std::vector<GLuint> indices;
+};
+
+// A vertex of the merged opaque objects: already in view space, with its object's colours.
+struct BatchVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float front[4];
+    float back[4];
 };
 
 // A mesh key: shape kind and the parameters that change its vertices.
@@ -102,8 +123,44 @@ struct Item {
     bool cull = false;
     QVector2D uvScale{1, 1};
     PolygonMode mode = PolygonMode::Fill;
+    bool mirrored = false;
     float depth = 0;
 };
+
+// One drawn object as the shader takes it; 35 floats.
+struct Instance {
+    float modelView[16];
+    float normal[9];
+    float front[4];
+    float back[4];
+    float uvScale[2];
+};
+constexpr GLuint kInstanceAttrib = 3; // iMv0; the others follow in Instance's order
+constexpr int kInstanceAttribCount = 10;
+
+Instance MakeInstance(const QMatrix4x4& modelView, const QColor& front, const QColor& back,
+                      const QVector2D& uvScale) {
+    Instance in;
+    std::copy_n(modelView.constData(), 16, in.modelView);
+    const QMatrix3x3 n = modelView.normalMatrix();
+    std::copy_n(n.constData(), 9, in.normal);
+    const QColor* faces[2] = {&front, &back};
+    float* out[2] = {in.front, in.back};
+    for (int i = 0; i < 2; ++i) {
+        out[i][0] = static_cast<float>(faces[i]->redF());
+        out[i][1] = static_cast<float>(faces[i]->greenF());
+        out[i][2] = static_cast<float>(faces[i]->blueF());
+        out[i][3] = static_cast<float>(faces[i]->alphaF());
+    }
+    in.uvScale[0] = uvScale.x();
+    in.uvScale[1] = uvScale.y();
+    return in;
+}
+
+// Lighting shows only where no opaque picture covers the surface.
+bool NeedsLight(const Item& it) {
+    return !it.texture || it.texture->hasAlpha;
+}
 
 struct LineBatch {
     QMatrix4x4 model;
@@ -139,9 +196,14 @@ GLenum GlMin(MinFilter f) {
 } // namespace
 
 struct Viewer::Gpu {
-    QOpenGLShaderProgram program;
-    int uMvp = -1, uModelView = -1, uNormal = -1, uFront = -1, uBack = -1, uUvScale = -1, uLit = -1,
-        uLightCount = -1, uLightPos = -1, uLightColor = -1, uTex = -1, uHasTex = -1, uOpaque = -1;
+    // Lighting only shows where no opaque picture covers the surface; objects with one are
+    // drawn by the cheaper unlit program.
+    struct Program {
+        QOpenGLShaderProgram program;
+        int uProj = -1, uLightCount = -1, uLightPos = -1, uLightColor = -1, uTex = -1, uHasTex = -1,
+            uOpaque = -1;
+    };
+    Program lit, unlit;
     std::map<MeshKey, GpuMesh> meshes;
     struct ActorMesh {
         std::weak_ptr<const MeshData> source;
@@ -156,6 +218,10 @@ struct Viewer::Gpu {
     };
     std::map<std::uint64_t, Texture> textures;
     GLuint lineVbo = 0;
+    GLuint instanceVbo = 0;
+    GLuint batchVbo = 0, batchIbo = 0;
+    bool instanced = false;
+    QOpenGLExtraFunctions* extra = nullptr;
     void(QOPENGLF_APIENTRYP polygonMode)(GLenum, GLenum) = nullptr;
     float maxAnisotropy = 0;
     bool updatePending = false;
@@ -238,33 +304,42 @@ void Viewer::initializeGL() {
         doneCurrent();
     });
     auto& g = *gpu_;
-    g.program.removeAllShaders();
-    g.program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
-    g.program.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
-    g.program.bindAttributeLocation("aPos", 0);
-    g.program.bindAttributeLocation("aNormal", 1);
-    g.program.bindAttributeLocation("aUv", 2);
-    if (!g.program.link())
-        qWarning("scene viewer: shader link failed: %s", qPrintable(g.program.log()));
-    g.uMvp = g.program.uniformLocation("uMvp");
-    g.uModelView = g.program.uniformLocation("uModelView");
-    g.uNormal = g.program.uniformLocation("uNormal");
-    g.uFront = g.program.uniformLocation("uFront");
-    g.uBack = g.program.uniformLocation("uBack");
-    g.uUvScale = g.program.uniformLocation("uUvScale");
-    g.uLit = g.program.uniformLocation("uLit");
-    g.uLightCount = g.program.uniformLocation("uLightCount");
-    g.uLightPos = g.program.uniformLocation("uLightPos");
-    g.uLightColor = g.program.uniformLocation("uLightColor");
-    g.uTex = g.program.uniformLocation("uTex");
-    g.uHasTex = g.program.uniformLocation("uHasTex");
-    g.uOpaque = g.program.uniformLocation("uOpaque");
+    for (Gpu::Program* prog : {&g.lit, &g.unlit}) {
+        QOpenGLShaderProgram& pr = prog->program;
+        const QByteArray head = prog == &g.lit ? "#version 120\n#define LIT 1\n" : "#version 120\n";
+        pr.removeAllShaders();
+        pr.addShaderFromSourceCode(QOpenGLShader::Vertex, head + kVertexShader);
+        pr.addShaderFromSourceCode(QOpenGLShader::Fragment, head + kFragmentShader);
+        pr.bindAttributeLocation("aPos", 0);
+        pr.bindAttributeLocation("aNormal", 1);
+        pr.bindAttributeLocation("aUv", 2);
+        const char* instanceNames[kInstanceAttribCount] = {
+            "iMv0", "iMv1", "iMv2", "iMv3", "iN0", "iN1", "iN2", "iFront", "iBack", "iUvScale"};
+        for (int i = 0; i < kInstanceAttribCount; ++i)
+            pr.bindAttributeLocation(instanceNames[i], static_cast<int>(kInstanceAttrib) + i);
+        if (!pr.link())
+            qWarning("scene viewer: shader link failed: %s", qPrintable(pr.log()));
+        prog->uProj = pr.uniformLocation("uProj");
+        prog->uLightCount = pr.uniformLocation("uLightCount");
+        prog->uLightPos = pr.uniformLocation("uLightPos");
+        prog->uLightColor = pr.uniformLocation("uLightColor");
+        prog->uTex = pr.uniformLocation("uTex");
+        prog->uHasTex = pr.uniformLocation("uHasTex");
+        prog->uOpaque = pr.uniformLocation("uOpaque");
+    }
     g.polygonMode = reinterpret_cast<void(QOPENGLF_APIENTRYP)(GLenum, GLenum)>(
         context()->getProcAddress("glPolygonMode"));
     if (context()->hasExtension("GL_EXT_texture_filter_anisotropic") ||
         context()->hasExtension("GL_ARB_texture_filter_anisotropic"))
         glGetFloatv(kMaxAnisotropyLimit, &g.maxAnisotropy);
     glGenBuffers(1, &g.lineVbo);
+    glGenBuffers(1, &g.instanceVbo);
+    glGenBuffers(1, &g.batchVbo);
+    glGenBuffers(1, &g.batchIbo);
+    // Instanced drawing needs GL 3.3; without it every object is drawn on its own.
+    g.instanced = context()->format().version() >= qMakePair(3, 3) && !context()->isOpenGLES();
+    if (g.instanced)
+        g.extra = context()->extraFunctions();
 }
 
 void Viewer::ReleaseGpu() {
@@ -273,22 +348,29 @@ void Viewer::ReleaseGpu() {
         g.meshes.clear();
         g.actorMeshes.clear();
         g.textures.clear();
-        g.lineVbo = 0;
+        g.lineVbo = g.instanceVbo = g.batchVbo = g.batchIbo = 0;
         return;
     }
-    for (auto& [k, m] : g.meshes)
+    for (auto& [k, m] : g.meshes) {
         glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
     g.meshes.clear();
     for (auto& [k, a] : g.actorMeshes)
-        for (auto& m : a.parts)
+        for (auto& m : a.parts) {
             glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
     g.actorMeshes.clear();
     for (auto& [k, t] : g.textures)
         glDeleteTextures(1, &t.id);
     g.textures.clear();
     if (g.lineVbo)
         glDeleteBuffers(1, &g.lineVbo);
-    g.lineVbo = 0;
+    for (GLuint* b : {&g.instanceVbo, &g.batchVbo, &g.batchIbo})
+        if (*b)
+            glDeleteBuffers(1, b);
+    g.lineVbo = g.instanceVbo = g.batchVbo = g.batchIbo = 0;
 }
 
 namespace {
@@ -301,13 +383,31 @@ struct Frame {
     std::vector<QVector3D> lightColor;
 };
 
-GpuMesh Upload(QOpenGLFunctions* gl, const std::vector<Vertex>& v) {
+GpuMesh Upload(QOpenGLFunctions* gl, const std::vector<Vertex>& triangles) {
+    std::vector<Vertex> unique;
+    std::vector<GLuint> indices;
+    std::map<std::array<float, 8>, GLuint> seen;
+    for (const Vertex& v : triangles) {
+        const std::array<float, 8> key{v.position.x(), v.position.y(), v.position.z(), v.normal.x(),
+                                       v.normal.y(),   v.normal.z(),   v.uv.x(),       v.uv.y()};
+        auto [it, added] = seen.emplace(key, static_cast<GLuint>(unique.size()));
+        if (added)
+            unique.push_back(v);
+        indices.push_back(it->second);
+    }
     GpuMesh m;
     gl->glGenBuffers(1, &m.vbo);
     gl->glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
+    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(Vertex)),
+                     unique.data(), GL_STATIC_DRAW);
+    gl->glGenBuffers(1, &m.ibo);
+    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
                      GL_STATIC_DRAW);
-    m.count = static_cast<GLsizei>(v.size());
+    m.count = static_cast<GLsizei>(indices.size());
+    m.vertices = std::move(unique);
+    m.indices = std::move(indices);
     return m;
 }
 
@@ -320,12 +420,11 @@ void Viewer::paintGL() {
     const QColor bg = background_;
     glClearColor(bg.redF(), bg.greenF(), bg.blueF(), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!scene_ || !g.program.isLinked())
+    if (!scene_ || !g.lit.program.isLinked() || !g.unlit.program.isLinked())
         return;
     const Projection proj = CurrentProjection();
     glViewport(0, 0, proj.Width(), proj.Height());
     const QMatrix4x4 view = proj.View();
-    const QMatrix4x4 viewProj = proj.Proj() * view;
 
     // Drop GPU copies of pictures and meshes that nothing shows any more.
     for (auto it = g.textures.begin(); it != g.textures.end();)
@@ -337,8 +436,10 @@ void Viewer::paintGL() {
         }
     for (auto it = g.actorMeshes.begin(); it != g.actorMeshes.end();)
         if (it->second.source.expired()) {
-            for (auto& m : it->second.parts)
+            for (auto& m : it->second.parts) {
                 glDeleteBuffers(1, &m.vbo);
+                glDeleteBuffers(1, &m.ibo);
+            }
             it = g.actorMeshes.erase(it);
         } else {
             ++it;
@@ -378,8 +479,29 @@ void Viewer::paintGL() {
         it.cull = cull;
         it.uvScale = uvScale;
         it.depth = proj.ViewDepth(model.map(QVector3D(0, 0, 0)));
+        it.mirrored = model.determinant() < 0;
         (it.blending == BlendingMode::Opaque ? f.opaque : f.blended).push_back(it);
         return &(it.blending == BlendingMode::Opaque ? f.opaque : f.blended).back();
+    };
+
+    // Round shapes get as many segments as their size on screen needs (edges of about four
+    // pixels), at most what the object asks for: a key a few pixels wide costs a few triangles.
+    auto PixelRadius = [&](const QMatrix4x4& world, float radius) {
+        const float depth = proj.ViewDepth(world.map(QVector3D(0, 0, 0)));
+        const float scale =
+            std::max({world.mapVector({1, 0, 0}).length(), world.mapVector({0, 1, 0}).length(),
+                      world.mapVector({0, 0, 1}).length()});
+        const float r = std::abs(radius) * scale;
+        if (!(depth > r + proj.Near()))
+            return std::numeric_limits<float>::infinity();
+        return r * proj.FocalPixels() / (depth - r);
+    };
+    auto Segments = [](int wanted, float pixelRadius) {
+        wanted = std::max(wanted, 3);
+        if (!(pixelRadius < 1e6f))
+            return wanted;
+        const int needed = static_cast<int>(std::ceil(2 * 3.14159265f * pixelRadius / 4 / 2)) * 2;
+        return std::clamp(needed, std::min(6, wanted), wanted);
     };
 
     // Collect what to draw, walking the tree with each parent's world matrix.
@@ -406,39 +528,48 @@ void Viewer::paintGL() {
             const auto& s = static_cast<const Sphere&>(o);
             QMatrix4x4 m = world;
             m.scale(s.Radius());
-            const MeshKey key{
-                3, static_cast<float>(s.Slices()), static_cast<float>(s.Stacks()), 0, 0, 0, 0};
-            addItem(o, m, mesh(key, [&] { return UnitSphere(s.Slices(), s.Stacks()); }), true);
+            const int slices = Segments(s.Slices(), PixelRadius(world, s.Radius()));
+            const int stacks = std::clamp((slices + 1) / 2, 2, std::max(s.Stacks(), 2));
+            const MeshKey key{3, static_cast<float>(slices), static_cast<float>(stacks), 0, 0, 0,
+                              0};
+            addItem(o, m, mesh(key, [&] { return UnitSphere(slices, stacks); }), true);
             break;
         }
         case ObjectKind::Cylinder: {
             const auto& c = static_cast<const Cylinder&>(o);
+            const int slices =
+                Segments(c.Slices(), PixelRadius(world, std::max(c.BottomRadius(), c.TopRadius())));
             const MeshKey key{
-                4, c.BottomRadius(), c.TopRadius(), c.Height(), static_cast<float>(c.Slices()), 0,
-                0};
+                4, c.BottomRadius(), c.TopRadius(), c.Height(), static_cast<float>(slices), 0, 0};
             addItem(o, world,
                     mesh(key,
                          [&] {
                              return CylinderMesh(c.BottomRadius(), c.TopRadius(), c.Height(),
-                                                 c.Slices());
+                                                 slices);
                          }),
                     true);
             break;
         }
         case ObjectKind::Disk: {
             const auto& d = static_cast<const Disk&>(o);
+            // One ring of quads: more loops add nothing to the outline of a textured disk.
+            const float part = std::isfinite(d.SweepAngle())
+                                   ? std::min(std::abs(d.SweepAngle()), 360.0f) / 360.0f
+                                   : 1.0f;
+            const int slices =
+                Segments(d.Slices(), PixelRadius(world, d.OuterRadius()) * std::max(part, 0.05f));
             const MeshKey key{5,
                               d.InnerRadius(),
                               d.OuterRadius(),
                               d.StartAngle(),
                               d.SweepAngle(),
-                              static_cast<float>(d.Slices()),
-                              static_cast<float>(d.Loops())};
+                              static_cast<float>(slices),
+                              1};
             addItem(o, world,
                     mesh(key,
                          [&] {
                              return DiskMesh(d.InnerRadius(), d.OuterRadius(), d.StartAngle(),
-                                             d.SweepAngle(), d.Slices(), d.Loops());
+                                             d.SweepAngle(), slices, 1);
                          }),
                     false);
             break;
@@ -518,35 +649,65 @@ void Viewer::paintGL() {
     };
     walk(walk, scene_->Root(), QMatrix4x4());
 
-    // Opaque first, grouped by texture and mesh; then blended ones from far to near.
-    std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const Item& a, const Item& b) {
-        return std::make_pair(a.texture.get(), a.mesh) < std::make_pair(b.texture.get(), b.mesh);
-    });
+    // A blended object that is fully opaque (alpha 1, a picture without transparency) looks the
+    // same drawn without blending; it joins the opaque batches.
+    auto isOpaqueLooking = [](const Item& it) {
+        return it.blending == BlendingMode::Transparency && it.front.alpha() == 255 &&
+               it.back.alpha() == 255 && (!it.texture || !it.texture->hasAlpha);
+    };
+    const auto looksOpaque = std::stable_partition(
+        f.blended.begin(), f.blended.end(), [&](const Item& it) { return !isOpaqueLooking(it); });
+    std::move(looksOpaque, f.blended.end(), std::back_inserter(f.opaque));
+    f.blended.erase(looksOpaque, f.blended.end());
+
+    // Opaque objects grouped by picture, mesh and state; blended ones from far to near.
+    auto batchKey = [](const Item& it) {
+        return std::make_tuple(NeedsLight(it), it.texture.get(), it.mesh, it.cull, it.mirrored,
+                               it.mode, it.filters.mag, it.filters.min, it.filters.anisotropic,
+                               it.blending);
+    };
+    auto stateKey = [](const Item& it) {
+        return std::make_tuple(NeedsLight(it), it.texture.get(), it.cull, it.mirrored, it.mode,
+                               it.filters.mag, it.filters.min, it.filters.anisotropic);
+    };
+    std::sort(f.opaque.begin(), f.opaque.end(),
+              [&](const Item& a, const Item& b) { return batchKey(a) < batchKey(b); });
     std::stable_sort(f.blended.begin(), f.blended.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
-    g.program.bind();
-    g.program.setUniformValue(g.uTex, 0);
-    g.program.setUniformValue(g.uLightCount, static_cast<int>(f.lightPos.size()));
-    if (!f.lightPos.empty()) {
-        g.program.setUniformValueArray(g.uLightPos, f.lightPos.data(),
-                                       static_cast<int>(f.lightPos.size()));
-        g.program.setUniformValueArray(g.uLightColor, f.lightColor.data(),
-                                       static_cast<int>(f.lightColor.size()));
+    std::vector<Instance> instances;
+    instances.reserve(f.opaque.size() + f.blended.size());
+    for (const auto* list : {&f.opaque, &f.blended})
+        for (const Item& it : *list)
+            instances.push_back(MakeInstance(view * it.model, it.front, it.back, it.uvScale));
+
+    for (Gpu::Program* prog : {&g.lit, &g.unlit}) {
+        prog->program.bind();
+        prog->program.setUniformValue(prog->uTex, 0);
+        prog->program.setUniformValue(prog->uProj, proj.Proj());
+        prog->program.setUniformValue(prog->uLightCount, static_cast<int>(f.lightPos.size()));
+        if (!f.lightPos.empty()) {
+            prog->program.setUniformValueArray(prog->uLightPos, f.lightPos.data(),
+                                               static_cast<int>(f.lightPos.size()));
+            prog->program.setUniformValueArray(prog->uLightColor, f.lightColor.data(),
+                                               static_cast<int>(f.lightColor.size()));
+        }
     }
+    Gpu::Program* current = &g.unlit;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glActiveTexture(GL_TEXTURE0);
-    for (int a = 0; a < 3; ++a)
+    for (GLuint a = 0; a < 3; ++a)
         glEnableVertexAttribArray(a);
 
     const GpuMesh* boundMesh = nullptr;
     const Picture* boundTexture = nullptr;
-    bool texturedState = false;
     int cullState = -1, frontCw = -1;
     PolygonMode modeState = PolygonMode::Fill;
     auto bindMesh = [&](GLuint vbo, const GpuMesh* key) {
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (key)
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, key->ibo);
         const auto stride = static_cast<GLsizei>(sizeof(Vertex));
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -559,12 +720,8 @@ void Viewer::paintGL() {
     auto bindTexture = [&](const std::shared_ptr<const Picture>& shared,
                            const TextureFilters& filters) {
         const Picture* picture = shared.get();
-        if (!picture) {
-            if (texturedState)
-                g.program.setUniformValue(g.uHasTex, false);
-            texturedState = false;
+        if (!picture)
             return;
-        }
         auto it = g.textures.find(picture->id);
         if (it == g.textures.end()) {
             Gpu::Texture t;
@@ -592,32 +749,15 @@ void Viewer::paintGL() {
             t.filters = filters;
             t.fresh = false;
         }
-        if (!texturedState)
-            g.program.setUniformValue(g.uHasTex, true);
-        texturedState = true;
     };
-    g.program.setUniformValue(g.uHasTex, false);
-    g.program.setUniformValue(g.uLit, true);
-
-    auto draw = [&](const Item& it, bool opaque) {
-        if (boundMesh != it.mesh)
-            bindMesh(it.mesh->vbo, it.mesh);
-        bindTexture(it.texture, it.filters);
-        const QMatrix4x4 modelView = view * it.model;
-        g.program.setUniformValue(g.uMvp, viewProj * it.model);
-        g.program.setUniformValue(g.uModelView, modelView);
-        g.program.setUniformValue(g.uNormal, modelView.normalMatrix());
-        g.program.setUniformValue(g.uFront, it.front);
-        g.program.setUniformValue(g.uBack, it.back);
-        g.program.setUniformValue(g.uUvScale, it.uvScale);
-        g.program.setUniformValue(g.uOpaque, opaque);
+    auto setState = [&](const Item& it) {
         const int cull = it.cull ? 1 : 0;
         if (cull != cullState) {
             cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             cullState = cull;
         }
         // A mirroring scale turns the winding round.
-        const int cw = it.model.determinant() < 0 ? 1 : 0;
+        const int cw = it.mirrored ? 1 : 0;
         if (cw != frontCw) {
             glFrontFace(cw ? GL_CW : GL_CCW);
             frontCw = cw;
@@ -628,27 +768,194 @@ void Viewer::paintGL() {
                                                                               : kFill);
             modeState = it.mode;
         }
-        glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
     };
-
+    // Per-instance attributes: arrays stepping once per instance, or constants per object.
+    auto setConstantInstance = [&](const Instance& in) {
+        const float* v = in.modelView;
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttrib4fv(kInstanceAttrib + c, v + 4 * c);
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttrib3fv(kInstanceAttrib + 4 + c, in.normal + 3 * c);
+        glVertexAttrib4fv(kInstanceAttrib + 7, in.front);
+        glVertexAttrib4fv(kInstanceAttrib + 8, in.back);
+        glVertexAttrib2fv(kInstanceAttrib + 9, in.uvScale);
+    };
+    auto pointInstances = [&](size_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const size_t base = first * sizeof(Instance);
+        const int sizes[kInstanceAttribCount] = {4, 4, 4, 4, 3, 3, 3, 4, 4, 2};
+        size_t offset = 0;
+        for (int a = 0; a < kInstanceAttribCount; ++a) {
+            glVertexAttribPointer(kInstanceAttrib + static_cast<GLuint>(a), sizes[a], GL_FLOAT,
+                                  GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+            offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+        }
+        boundMesh = nullptr; // the array buffer binding moved
+    };
+    // Opaque objects: every object's vertices moved into view space on the CPU and put in one
+    // buffer, drawn with one call per run of objects that share picture, mesh kind and state. A
+    // software rasteriser pays per object drawn, so 2000 keys cost a few dozen calls.
+    struct Run {
+        size_t item;
+        size_t firstIndex;
+        size_t indexCount;
+    };
+    std::vector<Run> runs;
+    {
+        std::vector<BatchVertex> vertices;
+        std::vector<GLuint> indices;
+        for (size_t i = 0; i < f.opaque.size();) {
+            size_t j = i + 1;
+            // The mesh does not split a run: its vertices are in the buffer like any other.
+            while (j < f.opaque.size() && stateKey(f.opaque[j]) == stateKey(f.opaque[i]))
+                ++j;
+            Run run{i, indices.size(), 0};
+            for (size_t k = i; k < j; ++k) {
+                const Item& it = f.opaque[k];
+                const Instance& in = instances[k];
+                const float* m = in.modelView;
+                const float* n = in.normal;
+                const auto base = static_cast<GLuint>(vertices.size());
+                for (const Vertex& v : it.mesh->vertices) {
+                    BatchVertex b;
+                    const float x = v.position.x(), y = v.position.y(), z = v.position.z();
+                    b.position[0] = m[0] * x + m[4] * y + m[8] * z + m[12];
+                    b.position[1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+                    b.position[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+                    const float nx = v.normal.x(), ny = v.normal.y(), nz = v.normal.z();
+                    b.normal[0] = n[0] * nx + n[3] * ny + n[6] * nz;
+                    b.normal[1] = n[1] * nx + n[4] * ny + n[7] * nz;
+                    b.normal[2] = n[2] * nx + n[5] * ny + n[8] * nz;
+                    b.uv[0] = v.uv.x() * in.uvScale[0];
+                    b.uv[1] = v.uv.y() * in.uvScale[1];
+                    std::copy_n(in.front, 4, b.front);
+                    std::copy_n(in.back, 4, b.back);
+                    vertices.push_back(b);
+                }
+                for (GLuint idx : it.mesh->indices)
+                    indices.push_back(base + idx);
+            }
+            run.indexCount = indices.size() - run.firstIndex;
+            runs.push_back(run);
+            i = j;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, g.batchVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.batchIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                     GL_STREAM_DRAW);
+    }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const auto& it : f.opaque)
-        draw(it, true);
+    if (!runs.empty()) {
+        const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+        auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        glBindBuffer(GL_ARRAY_BUFFER, g.batchVbo);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(BatchVertex, position)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, normal)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, uv)));
+        glVertexAttribPointer(kInstanceAttrib + 7, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(BatchVertex, front)));
+        glVertexAttribPointer(kInstanceAttrib + 8, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(BatchVertex, back)));
+        glEnableVertexAttribArray(kInstanceAttrib + 7);
+        glEnableVertexAttribArray(kInstanceAttrib + 8);
+        Instance identity = MakeInstance(QMatrix4x4(), Qt::white, Qt::white, {1, 1});
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttrib4fv(kInstanceAttrib + c, identity.modelView + 4 * c);
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttrib3fv(kInstanceAttrib + 4 + c, identity.normal + 3 * c);
+        glVertexAttrib2fv(kInstanceAttrib + 9, identity.uvScale);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.batchIbo);
+        for (const Run& run : runs) {
+            const Item& it = f.opaque[run.item];
+            Gpu::Program* wanted = NeedsLight(it) ? &g.lit : &g.unlit;
+            if (wanted != current) {
+                wanted->program.bind();
+                current = wanted;
+            }
+            current->program.setUniformValue(current->uOpaque, true);
+            current->program.setUniformValue(current->uHasTex, it.texture != nullptr);
+            bindTexture(it.texture, it.filters);
+            setState(it);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                           at(run.firstIndex * sizeof(GLuint)));
+        }
+        glDisableVertexAttribArray(kInstanceAttrib + 7);
+        glDisableVertexAttribArray(kInstanceAttrib + 8);
+        boundMesh = nullptr;
+    }
+
+    const bool instancing = g.instanced && !f.blended.empty();
+    if (instancing) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
+        for (int a = 0; a < kInstanceAttribCount; ++a) {
+            glEnableVertexAttribArray(kInstanceAttrib + static_cast<GLuint>(a));
+            g.extra->glVertexAttribDivisor(kInstanceAttrib + static_cast<GLuint>(a), 1);
+        }
+    }
+
+    // Draws items [begin, end) of a list whose instances start at `firstInstance`: one call per
+    // run of items that share picture, mesh and state.
+    auto drawList = [&](const std::vector<Item>& list, size_t firstInstance, bool opaque) {
+        for (size_t i = 0; i < list.size();) {
+            size_t j = i + 1;
+            while (j < list.size() && list[j].mesh == list[i].mesh &&
+                   list[j].texture == list[i].texture && batchKey(list[j]) == batchKey(list[i]))
+                ++j;
+            const Item& it = list[i];
+            if (!opaque) {
+                // The frame's own alpha stays 1: the window is composed as an opaque picture.
+                if (it.blending == BlendingMode::Additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            }
+            Gpu::Program* wanted = NeedsLight(it) ? &g.lit : &g.unlit;
+            if (wanted != current) {
+                wanted->program.bind();
+                current = wanted;
+            }
+            current->program.setUniformValue(current->uOpaque, opaque);
+            current->program.setUniformValue(current->uHasTex, it.texture != nullptr);
+            bindTexture(it.texture, it.filters);
+            setState(it);
+            if (g.instanced) {
+                pointInstances(firstInstance + i);
+                bindMesh(it.mesh->vbo, it.mesh);
+                g.extra->glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT,
+                                                 nullptr, static_cast<GLsizei>(j - i));
+            } else {
+                if (boundMesh != it.mesh)
+                    bindMesh(it.mesh->vbo, it.mesh);
+                for (size_t k = i; k < j; ++k) {
+                    setConstantInstance(instances[firstInstance + k]);
+                    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+                }
+            }
+            i = j;
+        }
+    };
+
     if (!f.blended.empty()) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        for (const auto& it : f.blended) {
-            // The frame's own alpha stays 1: the window is composed as an opaque picture.
-            if (it.blending == BlendingMode::Additive)
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-            draw(it, false);
-        }
+        drawList(f.blended, f.opaque.size(), false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    if (instancing)
+        for (int a = 0; a < kInstanceAttribCount; ++a) {
+            g.extra->glVertexAttribDivisor(kInstanceAttrib + static_cast<GLuint>(a), 0);
+            glDisableVertexAttribArray(kInstanceAttrib + static_cast<GLuint>(a));
+        }
     if (modeState != PolygonMode::Fill && g.polygonMode)
         g.polygonMode(GL_FRONT_AND_BACK, kFill);
 
@@ -657,17 +964,13 @@ void Viewer::paintGL() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.lines.size() * sizeof(Vertex)),
                      f.lines.data(), GL_STREAM_DRAW);
         bindMesh(g.lineVbo, nullptr);
-        bindTexture(nullptr, {});
-        g.program.setUniformValue(g.uLit, false);
-        g.program.setUniformValue(g.uOpaque, true);
-        g.program.setUniformValue(g.uUvScale, QVector2D(1, 1));
+        g.unlit.program.bind();
+        current = &g.unlit;
+        current->program.setUniformValue(current->uHasTex, false);
+        current->program.setUniformValue(current->uOpaque, true);
         glDisable(GL_CULL_FACE);
         for (const auto& b : f.lineBatches) {
-            g.program.setUniformValue(g.uMvp, viewProj * b.model);
-            g.program.setUniformValue(g.uModelView, view * b.model);
-            g.program.setUniformValue(g.uNormal, (view * b.model).normalMatrix());
-            g.program.setUniformValue(g.uFront, b.color);
-            g.program.setUniformValue(g.uBack, b.color);
+            setConstantInstance(MakeInstance(view * b.model, b.color, b.color, {1, 1}));
             glLineWidth(b.width);
             glDrawArrays(b.primitive, b.first, b.count);
         }
@@ -679,7 +982,8 @@ void Viewer::paintGL() {
         glDisableVertexAttribArray(a);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    g.program.release();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    current->program.release();
 }
 
 } // namespace tolvane::scene
