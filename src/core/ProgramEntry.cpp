@@ -3,7 +3,9 @@
 #include "channel/Sounds.h"
 #include "channel/Taskbar.h"
 #include "core/DeferredStart.h"
+#include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
+#include "core/RegistryDefaults.h"
 #include "core/Startup.h"
 #include "core/StartupTiming.h"
 #include "forms/MainScene.h"
@@ -15,6 +17,7 @@
 #include "forms/TForm6.h"
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
+#include "interaction/DesignWindow.h"
 #include "platform/window/WindowState.h"
 
 #include <QApplication>
@@ -133,10 +136,20 @@ int RunProgram(int argc, char** argv) {
     Form10 = form10.get();
 
     // ---- Handlers of the other subsystems -------------------------------------------------
-    // HANDLERS-TO-INSTALL: the key click, hover and drag (src/interaction), the design window
-    // (SetUpDesignWindow, before the deferred start), the command channel's pollers and the
-    // menu panel (src/channel), the command editor and the text editor (src/editor). Each
-    // subsystem's install function is called here once its branch has landed.
+    // The design window: its options reach the main window's states and the scene.
+    DesignLinks designLinks;
+    designLinks.keySetKey = KeySetKey(KeySetName);
+    WindowStates* states = &mainStates;
+    designLinks.setMainStaysOnTop = [states](bool on) { states->SetStaysOnTop(on); };
+    designLinks.setMainTaskbarButton = [states](bool shown) { states->SetTaskbarButton(shown); };
+    designLinks.showCameraTarget = [] { Form1Scene->GLDummyCube1->SetVisible(true); };
+    designLinks.showAxisCubeAxes = [](bool on) { Form1Scene->GLDummyCube2->SetShowAxes(on); };
+    designLinks.setSpeakerX = [](float x) { Form1Scene->speaker1->SetPositionX(x); };
+    const std::shared_ptr<DesignContext> design = SetUpDesignWindow(*Form1, *Form3, designLinks);
+    // HANDLERS-TO-INSTALL: the key click, hover and drag (src/interaction), the command
+    // channel's pollers and the menu panel (src/channel), the command editor and the text
+    // editor (src/editor). Each subsystem's install function is called here once its branch
+    // has landed.
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 
