@@ -2,6 +2,7 @@
 // registry defaults, start script last), and every broken key set ends with its message, its
 // pause and a failure status, without starting anything.
 #include "core/RegistryDefaults.h"
+#include "e2e/CloseRequest.h"
 #include "e2e_support/Hive.h"
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
@@ -78,7 +79,11 @@ TEST(Startup, GoodKeySetStarts) {
     EXPECT_EQ(*starts[0].scriptFolder, scripts);
 
     Hive hive(f.HivePath());
-    for (const tolvane::RegistryEntry& e : ExpectedDefaults(f, f.keys.settings)) {
+    EXPECT_EQ(hive.Values(Hive::KeySetKey(f.Name()) + "\\KeyHintText").size(),
+              7u); // six keys and the end record (an empty hint)
+    const std::vector<tolvane::RegistryEntry> defaults = ExpectedDefaults(f, f.keys.settings);
+    EXPECT_EQ(defaults.size(), 70u); // with the hint texts: the 71 rows
+    for (const tolvane::RegistryEntry& e : defaults) {
         SCOPED_TRACE(e.keyPath + " " + e.valueName);
         std::optional<tolvane::RegValue> v = hive.Value(e.keyPath, e.valueName);
         ASSERT_TRUE(v.has_value());
@@ -93,6 +98,26 @@ TEST(Startup, GoodKeySetStarts) {
             EXPECT_EQ(hive.String(e.keyPath, e.valueName), e.text);
     }
     run.Stop();
+}
+
+// Closing the main window ends the program normally; its close handler resets the key set's
+// quit values on the way out.
+TEST(Startup, ClosingTheMainWindowEndsTheProgram) {
+    KeySetFixture f("Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.Write();
+    ProgramRun run(f);
+    std::optional<XWindow> w = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(w.has_value()) << run.Stderr();
+    Hive hive(f.HivePath());
+    const std::string key = Hive::KeySetKey(f.Name());
+    EXPECT_FALSE(hive.Value(key, "quit").has_value());
+    ASSERT_TRUE(AskToClose(w->id));
+    ASSERT_TRUE(run.WaitForExit(10s)) << run.Stderr();
+    ASSERT_TRUE(run.Exit()->exited);
+    EXPECT_EQ(run.Exit()->code, 0);
+    EXPECT_EQ(hive.Integer(key, "quit"), 0);
+    EXPECT_EQ(hive.Integer(key, "restart"), 0);
 }
 
 // Started from another folder: pictures, sounds and a relative work-directory line resolve
