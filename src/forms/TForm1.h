@@ -1,0 +1,109 @@
+#pragma once
+// The main window's layout: the key window with its panels, the menu panel, the pop-up menus
+// and the timers.
+//
+// Handlers: every control carries its events (`OnClick`, `OnChange`, `OnTimer`, mouse events,
+// see platform/ui/Event.h). The layout leaves them empty; the subsystem that owns a handler
+// installs it on the control, e.g. `form.Button9->OnClick = [&form] { Button9Click(form); };`.
+// The one piece of behaviour kept here is FormResize, the frame layout.
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Timer.h"
+
+#include <QProgressBar>
+
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+class TForm1 : public ui::Form {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Lays out the four 8-pixel frame panels around the window and hides them when the
+    // BorderLess setting equals 1, shows them otherwise. Runs on every resize.
+    void FormResize();
+
+    // The timers that run from the start; the layout builds them stopped, and the program
+    // entry enables them just before the event loop runs.
+    std::vector<ui::Timer*> InitialTimers() const;
+    void StartInitialTimers();
+
+    // Window state other windows read (start-up writes it).
+    std::string ProgramPath;
+    std::string KeyFilePath;
+    std::vector<std::string> KeyFileLines;
+    std::string WorkDir;
+    std::string AutoHotkeyPath;
+
+    // Panels in stacking order, lowest first.
+    ui::Panel* Panel8;
+    ui::Image* Image1; // the idle picture
+    ui::Panel* Panel9;
+    ui::Image* Image2; // the collapsed-window picture
+    // The 3D view: a sky-blue placeholder until SetSceneViewer puts the scene's viewer in.
+    QWidget* GLSceneViewer1;
+    // Puts `viewer` in the place of the 3D view (same stacking place, client-aligned, the
+    // pop-up menu PopupMenu1) and deletes the widget that was there. The window owns it.
+    void SetSceneViewer(QWidget* viewer);
+    ui::Panel* Panel4; // frame: top
+    ui::Panel* Panel5; // right
+    ui::Panel* Panel6; // bottom
+    ui::Panel* Panel7; // left
+    ui::Panel* Panel1; // hidden
+    ui::Panel* Panel2; // hidden
+    ui::Button* startsound1;
+    ui::Panel* Panel11;
+    QProgressBar* ProgressBar1;
+
+    // The menu panel and its controls.
+    ui::Panel* Panel3;
+    ui::CheckBox* CheckBox1; // "S" sound on
+    ui::CheckBox* CheckBox2; // "D" design mode
+    ui::CheckBox* CheckBox3; // "M" move mode
+    ui::CheckBox* CheckBox4; // "A" auto-hide
+    ui::CheckBox* CheckBox7; // "F" follow the pointer
+    ui::Button* Button6;     // "S" suspend
+    ui::Button* Button7;     // "tolvane" home page
+    ui::Button* Button8;     // "P" pin
+    ui::Button* Button9;     // "Q" quit
+    ui::Button* Button10;    // "R" restart
+
+    // Pop-up menus: PopupMenu1 on the view and the menu panel; PopupMenu2 the edit menu of
+    // the other windows' edits and memos; PopupMenu3 empty, to keep other menus away.
+    ui::PopupMenu* PopupMenu1;
+    ui::MenuItem* MenuItem3; // "Design Modus"
+    ui::MenuItem* MenuItem4; // "Move Modus"
+    ui::MenuItem* MenuItem8; // "Info on website"
+    ui::MenuItem* MenuItem2; // "Quit"
+    ui::PopupMenu* PopupMenu2;
+    ui::MenuItem* MenuItem5; // "Cut"
+    ui::MenuItem* MenuItem6; // "Copy"
+    ui::MenuItem* MenuItem7; // "Paste"
+    ui::PopupMenu* PopupMenu3;
+
+    // Timers.
+    ui::Timer* ShowOBJTimer1;
+    ui::Timer* TimerProgressbar1;
+    ui::Timer* Timershowintaskbar1;
+    ui::Timer* SoundTimer1;
+    ui::Timer* Timermix;
+    ui::Timer* Timerautohide1;
+    ui::Timer* Timerhideshowmovesizeturnkey;
+    ui::Timer* Timerhideshowmovesizeturnkey2;
+    ui::Timer* Timerhideshowmovesizeturnkey3;
+    ui::Timer* Timerhideshowmovesizeturnkey4;
+    ui::Timer* Timerhideshowmovesizeturnkey5;
+    ui::Timer* Timerloadpicture;
+    ui::Timer* Timerloadpicture2;
+    ui::Timer* Timerloadpicture3;
+    ui::Timer* Timerloadpicture4;
+    ui::Timer* Timerloadpicture5;
+    ui::Timer* PosMousePointerResponsTimer1;
+    ui::Timer* RepeatKeyBeginTimer1;
+    ui::Timer* RepeatKeyFreqTimer1;
+    ui::Timer* form8VisibleTimer1;
+};
+
+} // namespace tolvane

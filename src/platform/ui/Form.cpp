@@ -1,0 +1,34 @@
+#include "platform/ui/Form.h"
+
+#include <QCloseEvent>
+
+namespace tolvane::ui {
+
+Form::Form(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+void Form::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    OnShow.Dispatch();
+}
+
+void Form::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    OnHide.Dispatch();
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    OnResize.Dispatch();
+}
+
+void Form::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    OnPaint.Dispatch();
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+    OnClose.Dispatch();
+    e->accept();
+}
+
+} // namespace tolvane::ui

@@ -1,0 +1,38 @@
+#pragma once
+// A timer with the classic semantics the program's pollers rely on:
+// - the interval starts at 1000 ms;
+// - enabling a running timer does not restart it (a poller that re-enables itself keeps its
+//   rhythm);
+// - setting the interval it already has does not restart it; a new interval restarts it
+//   when it is enabled;
+// - an interval of 0 (or less) keeps an enabled timer from ticking.
+// Unlike the classic component it starts disabled: a window's layout never starts a timer
+// while it is being built; the program enables the ones meant to run from the start.
+#include "platform/ui/Event.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace tolvane::ui {
+
+class Timer : public QObject {
+public:
+    explicit Timer(QObject* parent = nullptr, int interval = 1000);
+
+    int Interval() const { return interval_; }
+    void SetInterval(int ms);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    // Runs on every tick, guarded.
+    Event<> OnTimer;
+
+private:
+    void restart();
+
+    QTimer timer_;
+    int interval_;
+    bool enabled_ = false;
+};
+
+} // namespace tolvane::ui

@@ -1,0 +1,99 @@
+#include "platform/ui/Timer.h"
+#include "platform/ui/Messages.h"
+#include "ui/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace tolvane;
+using tolvane::test::RunFor;
+
+namespace {
+
+// Calls `poke` every 100 ms while the loop runs.
+struct Poker {
+    QTimer timer;
+    explicit Poker(std::function<void()> poke) {
+        QObject::connect(&timer, &QTimer::timeout, poke);
+        timer.start(100);
+    }
+};
+
+} // namespace
+
+TEST(Timer, StartsStoppedWithOneSecond) {
+    test::App();
+    ui::Timer t;
+    EXPECT_EQ(t.Interval(), 1000);
+    EXPECT_FALSE(t.Enabled());
+    int ticks = 0;
+    t.OnTimer = [&] { ++ticks; };
+    t.SetInterval(50);
+    RunFor(200);
+    EXPECT_EQ(ticks, 0) << "a timer ticks only once enabled";
+    t.SetInterval(0);
+    t.SetEnabled(true);
+    RunFor(200);
+    EXPECT_EQ(ticks, 0) << "an enabled timer with interval 0 does not tick";
+    EXPECT_TRUE(t.Enabled());
+}
+
+TEST(Timer, KeepsItsRhythmWhenEnabledOrGivenTheSameIntervalAgain) {
+    // A 200 ms timer poked every 100 ms would never tick if a poke restarted it.
+    struct Case {
+        const char* what;
+        std::function<void(ui::Timer&)> poke;
+    } cases[] = {
+        {"enabled again", [](ui::Timer& t) { t.SetEnabled(true); }},
+        {"same interval again", [](ui::Timer& t) { t.SetInterval(200); }},
+    };
+    for (const auto& c : cases) {
+        test::App();
+        ui::Timer t(nullptr, 200);
+        int ticks = 0;
+        t.OnTimer = [&] { ++ticks; };
+        t.SetEnabled(true);
+        Poker poker([&] { c.poke(t); });
+        RunFor(1100);
+        EXPECT_GE(ticks, 3) << c.what;
+    }
+}
+
+TEST(Timer, NewIntervalRestartsAndDisableStops) {
+    test::App();
+    ui::Timer t(nullptr, 300);
+    int ticks = 0;
+    t.OnTimer = [&] { ++ticks; };
+    t.SetEnabled(true);
+    RunFor(200);
+    t.SetInterval(400); // restarts: next tick 400 ms from now, not at 300 ms
+    RunFor(250);
+    EXPECT_EQ(ticks, 0);
+    RunFor(400);
+    EXPECT_GE(ticks, 1);
+    t.SetEnabled(false);
+    const int stopped = ticks;
+    RunFor(500);
+    EXPECT_EQ(ticks, stopped);
+}
+
+TEST(Timer, ErrorInHandlerBecomesOneMessageAndTheTimerGoesOn) {
+    test::App();
+    std::vector<std::string> messages;
+    SetMessageHook([&](const std::string& caption, const std::string& text) {
+        messages.push_back(caption + "|" + text);
+    });
+    ui::Timer t(nullptr, 50);
+    int ticks = 0;
+    t.OnTimer = [&] {
+        if (++ticks == 1)
+            throw std::runtime_error("error, ?");
+    };
+    t.SetEnabled(true);
+    RunFor(400);
+    SetMessageHook({});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], ProgramCaption() + "|error, ?");
+    EXPECT_GE(ticks, 3);
+}
