@@ -230,7 +230,10 @@ Viewer::Viewer(QWidget* parent) : QOpenGLWidget(parent), gpu_(std::make_unique<G
 
 Viewer::~Viewer() {
     SetScene(nullptr);
-    if (context()) {
+    if (QOpenGLContext* c = context()) {
+        // The context outlives this body (the base class destroys it); its going must not
+        // call back into the half-destroyed view.
+        QObject::disconnect(c, nullptr, this, nullptr);
         makeCurrent();
         ReleaseGpu();
         doneCurrent();
