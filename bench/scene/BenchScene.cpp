@@ -1,10 +1,10 @@
 // Measures the scene with 2000 keys: build time, frame time at 800 x 600, resident memory and
 // the CPU the program uses while nothing changes. Run it under tests/with-xvfb.sh.
-#include "scene/Mesh3ds.h"
 #include "platform/scene/Actor.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Shapes.h"
 #include "platform/scene/Viewer.h"
+#include "scene/Mesh3ds.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -37,17 +37,6 @@ sound::Vec3 ToSound(const QVector3D& v) {
     return {v.x(), v.y(), v.z()};
 }
 
-class MainViewer : public scene::Viewer {
-public:
-    using scene::Viewer::Viewer;
-    // The view releases its GPU data itself; its context, destroyed after that, must not ask
-    // the half-destroyed view to do it again.
-    ~MainViewer() override {
-        if (QOpenGLContext* c = context())
-            QObject::disconnect(c, nullptr, this, nullptr);
-    }
-};
-
 } // namespace
 
 MainScene::MainScene() {
@@ -132,7 +121,7 @@ sound::PlayStatus MainScene::PlayAtSpeaker(const sound::SoundLibrary& library, s
 }
 
 scene::Viewer* ShowMainScene(TForm1& form, MainScene& scene) {
-    auto* viewer = new MainViewer;
+    auto* viewer = new scene::Viewer;
     viewer->SetScene(&scene.GLScene1);
     viewer->SetCamera(scene.GLCamera1);
     viewer->SetBackgroundColor(ui::ColorFromBgr(0xF0CAA6)); // sky blue

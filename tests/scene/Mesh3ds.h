@@ -43,9 +43,12 @@ private:
     std::vector<char> data_;
 };
 
+// With a non-empty `texture`, the faces get a material of that colour whose texture map names
+// that file.
 inline void Write(const std::filesystem::path& file, const std::vector<QVector3D>& vertices,
                   const std::vector<QVector2D>& uvs,
-                  const std::vector<std::array<std::uint16_t, 3>>& faces) {
+                  const std::vector<std::array<std::uint16_t, 3>>& faces,
+                  const std::string& texture = {}, std::array<std::uint8_t, 3> rgb = {0, 0, 0}) {
     Chunk points(0x4110), mapping(0x4140), faceList(0x4120);
     points.Put(static_cast<std::uint16_t>(vertices.size()));
     for (const auto& v : vertices)
@@ -56,12 +59,27 @@ inline void Write(const std::filesystem::path& file, const std::vector<QVector3D
     faceList.Put(static_cast<std::uint16_t>(faces.size()));
     for (const auto& f : faces)
         faceList.Put(f[0]).Put(f[1]).Put(f[2]).Put(static_cast<std::uint16_t>(7));
+    if (!texture.empty()) {
+        Chunk used(0x4130);
+        used.Text("paint").Put(static_cast<std::uint16_t>(faces.size()));
+        for (std::uint16_t i = 0; i < faces.size(); ++i)
+            used.Put(i);
+        faceList.Add(used);
+    }
     Chunk mesh(0x4100);
     mesh.Add(points).Add(mapping).Add(faceList);
     Chunk object(0x4000);
     object.Text("square").Add(mesh);
     Chunk editor(0x3D3D);
-    editor.Add(Chunk(0x3D3E).Put(static_cast<std::uint32_t>(3))).Add(object);
+    editor.Add(Chunk(0x3D3E).Put(static_cast<std::uint32_t>(3)));
+    if (!texture.empty()) {
+        Chunk material(0xAFFF);
+        material.Add(Chunk(0xA000).Text("paint"));
+        material.Add(Chunk(0xA020).Add(Chunk(0x0011).Put(rgb[0]).Put(rgb[1]).Put(rgb[2])));
+        material.Add(Chunk(0xA200).Add(Chunk(0xA300).Text(texture)));
+        editor.Add(material);
+    }
+    editor.Add(object);
     Chunk main(0x4D4D);
     main.Add(Chunk(0x0002).Put(static_cast<std::uint32_t>(3))).Add(editor);
     const auto bytes = main.Bytes();
@@ -69,9 +87,10 @@ inline void Write(const std::filesystem::path& file, const std::vector<QVector3D
 }
 
 // A unit square in the file's XY plane, facing +Z.
-inline void WriteSquare(const std::filesystem::path& file) {
+inline void WriteSquare(const std::filesystem::path& file, const std::string& texture = {},
+                        std::array<std::uint8_t, 3> rgb = {0, 0, 0}) {
     Write(file, {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}},
-          {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
+          {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}}, texture, rgb);
 }
 
 } // namespace testing_3ds

@@ -24,7 +24,8 @@ enum class LoadStatus {
     Undecodable, // the file opens but is no picture we can read
 };
 
-// Loads `file`, or returns the picture already decoded for it. The cache key is the canonical
+// Loads `file` (a path as this system opens it: callers turn key-file paths with "\" into
+// such paths first), or returns the picture already decoded for it. The cache key is the canonical
 // path together with the file's size and modification time, so a file overwritten with a new
 // picture is decoded again while objects that show the old one keep showing it.
 std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, LoadStatus* status);

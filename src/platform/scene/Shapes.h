@@ -53,7 +53,9 @@ private:
 };
 
 // The view's eye. It looks at its target object's world position (or along its direction when
-// it has none). Scene scale zooms: 2 shows everything twice as large.
+// it has none); the target must stay in the scene while it is the target. Scene scale zooms:
+// 2 shows everything twice as large; zero, negative or invalid scales are drawn at
+// MinSceneScale (see Projection.h).
 class Camera : public Object {
 public:
     Camera() : Object(ObjectKind::Camera) {}

@@ -7,7 +7,6 @@
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QOpenGLExtraFunctions>
 #include <QOpenGLShaderProgram>
 
 #include <algorithm>
@@ -24,8 +23,9 @@ constexpr GLenum kFill = 0x1B02, kLine = 0x1B01, kPoint = 0x1B00;
 constexpr GLenum kMaxAnisotropy = 0x84FE, kMaxAnisotropyLimit = 0x84FF;
 constexpr int kMaxLights = 4;
 
-// Per-instance data (model-view matrix, normal matrix, face colours, texture repeat) comes in as
-// vertex attributes, so that every key of one shape and picture is drawn by a single call.
+// Per-object data (model-view matrix, normal matrix, face colours, texture repeat) comes in as
+// vertex attributes: constant for lines, per vertex for the merged buffer of objects (which is
+// already in view space, so its matrices are the identity).
 const char* kVertexShader = R"(
 attribute vec3 aPos;
 attribute vec3 aNormal;
@@ -127,7 +127,7 @@ struct Item {
     float depth = 0;
 };
 
-// One drawn object as the shader takes it; 35 floats.
+// One drawn object's transform and colours, in the order of the shader's object attributes.
 struct Instance {
     float modelView[16];
     float normal[9];
@@ -218,10 +218,7 @@ struct Viewer::Gpu {
     };
     std::map<std::uint64_t, Texture> textures;
     GLuint lineVbo = 0;
-    GLuint instanceVbo = 0;
     GLuint batchVbo = 0, batchIbo = 0;
-    bool instanced = false;
-    QOpenGLExtraFunctions* extra = nullptr;
     void(QOPENGLF_APIENTRYP polygonMode)(GLenum, GLenum) = nullptr;
     float maxAnisotropy = 0;
     bool updatePending = false;
@@ -233,7 +230,10 @@ Viewer::Viewer(QWidget* parent) : QOpenGLWidget(parent), gpu_(std::make_unique<G
 
 Viewer::~Viewer() {
     SetScene(nullptr);
-    if (context()) {
+    if (QOpenGLContext* c = context()) {
+        // The context outlives this body (the base class destroys it); its going must not
+        // call back into the half-destroyed view.
+        QObject::disconnect(c, nullptr, this, nullptr);
         makeCurrent();
         ReleaseGpu();
         doneCurrent();
@@ -333,13 +333,8 @@ void Viewer::initializeGL() {
         context()->hasExtension("GL_ARB_texture_filter_anisotropic"))
         glGetFloatv(kMaxAnisotropyLimit, &g.maxAnisotropy);
     glGenBuffers(1, &g.lineVbo);
-    glGenBuffers(1, &g.instanceVbo);
     glGenBuffers(1, &g.batchVbo);
     glGenBuffers(1, &g.batchIbo);
-    // Instanced drawing needs GL 3.3; without it every object is drawn on its own.
-    g.instanced = context()->format().version() >= qMakePair(3, 3) && !context()->isOpenGLES();
-    if (g.instanced)
-        g.extra = context()->extraFunctions();
 }
 
 void Viewer::ReleaseGpu() {
@@ -348,7 +343,7 @@ void Viewer::ReleaseGpu() {
         g.meshes.clear();
         g.actorMeshes.clear();
         g.textures.clear();
-        g.lineVbo = g.instanceVbo = g.batchVbo = g.batchIbo = 0;
+        g.lineVbo = g.batchVbo = g.batchIbo = 0;
         return;
     }
     for (auto& [k, m] : g.meshes) {
@@ -367,10 +362,10 @@ void Viewer::ReleaseGpu() {
     g.textures.clear();
     if (g.lineVbo)
         glDeleteBuffers(1, &g.lineVbo);
-    for (GLuint* b : {&g.instanceVbo, &g.batchVbo, &g.batchIbo})
+    for (GLuint* b : {&g.batchVbo, &g.batchIbo})
         if (*b)
             glDeleteBuffers(1, b);
-    g.lineVbo = g.instanceVbo = g.batchVbo = g.batchIbo = 0;
+    g.lineVbo = g.batchVbo = g.batchIbo = 0;
 }
 
 namespace {
@@ -660,18 +655,13 @@ void Viewer::paintGL() {
     std::move(looksOpaque, f.blended.end(), std::back_inserter(f.opaque));
     f.blended.erase(looksOpaque, f.blended.end());
 
-    // Opaque objects grouped by picture, mesh and state; blended ones from far to near.
-    auto batchKey = [](const Item& it) {
-        return std::make_tuple(NeedsLight(it), it.texture.get(), it.mesh, it.cull, it.mirrored,
-                               it.mode, it.filters.mag, it.filters.min, it.filters.anisotropic,
-                               it.blending);
-    };
+    // Opaque objects grouped by picture and state; blended ones from far to near.
     auto stateKey = [](const Item& it) {
         return std::make_tuple(NeedsLight(it), it.texture.get(), it.cull, it.mirrored, it.mode,
                                it.filters.mag, it.filters.min, it.filters.anisotropic);
     };
     std::sort(f.opaque.begin(), f.opaque.end(),
-              [&](const Item& a, const Item& b) { return batchKey(a) < batchKey(b); });
+              [&](const Item& a, const Item& b) { return stateKey(a) < stateKey(b); });
     std::stable_sort(f.blended.begin(), f.blended.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
@@ -780,24 +770,13 @@ void Viewer::paintGL() {
         glVertexAttrib4fv(kInstanceAttrib + 8, in.back);
         glVertexAttrib2fv(kInstanceAttrib + 9, in.uvScale);
     };
-    auto pointInstances = [&](size_t first) {
-        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-        const auto stride = static_cast<GLsizei>(sizeof(Instance));
-        const size_t base = first * sizeof(Instance);
-        const int sizes[kInstanceAttribCount] = {4, 4, 4, 4, 3, 3, 3, 4, 4, 2};
-        size_t offset = 0;
-        for (int a = 0; a < kInstanceAttribCount; ++a) {
-            glVertexAttribPointer(kInstanceAttrib + static_cast<GLuint>(a), sizes[a], GL_FLOAT,
-                                  GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
-            offset += static_cast<size_t>(sizes[a]) * sizeof(float);
-        }
-        boundMesh = nullptr; // the array buffer binding moved
-    };
-    // Opaque objects: every object's vertices moved into view space on the CPU and put in one
-    // buffer, drawn with one call per run of objects that share picture, mesh kind and state. A
-    // software rasteriser pays per object drawn, so 2000 keys cost a few dozen calls.
+    // Every object's vertices are moved into view space on the CPU and put in one buffer, drawn
+    // with one call per run of objects that share picture and state: a software rasteriser pays
+    // per call, so 2000 keys cost a few dozen calls. Opaque objects come first, grouped; blended
+    // ones follow from far to near, a run ending wherever the picture or state changes.
     struct Run {
         size_t item;
+        bool opaque;
         size_t firstIndex;
         size_t indexCount;
     };
@@ -805,40 +784,46 @@ void Viewer::paintGL() {
     {
         std::vector<BatchVertex> vertices;
         std::vector<GLuint> indices;
-        for (size_t i = 0; i < f.opaque.size();) {
-            size_t j = i + 1;
-            // The mesh does not split a run: its vertices are in the buffer like any other.
-            while (j < f.opaque.size() && stateKey(f.opaque[j]) == stateKey(f.opaque[i]))
-                ++j;
-            Run run{i, indices.size(), 0};
-            for (size_t k = i; k < j; ++k) {
-                const Item& it = f.opaque[k];
-                const Instance& in = instances[k];
-                const float* m = in.modelView;
-                const float* n = in.normal;
-                const auto base = static_cast<GLuint>(vertices.size());
-                for (const Vertex& v : it.mesh->vertices) {
-                    BatchVertex b;
-                    const float x = v.position.x(), y = v.position.y(), z = v.position.z();
-                    b.position[0] = m[0] * x + m[4] * y + m[8] * z + m[12];
-                    b.position[1] = m[1] * x + m[5] * y + m[9] * z + m[13];
-                    b.position[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
-                    const float nx = v.normal.x(), ny = v.normal.y(), nz = v.normal.z();
-                    b.normal[0] = n[0] * nx + n[3] * ny + n[6] * nz;
-                    b.normal[1] = n[1] * nx + n[4] * ny + n[7] * nz;
-                    b.normal[2] = n[2] * nx + n[5] * ny + n[8] * nz;
-                    b.uv[0] = v.uv.x() * in.uvScale[0];
-                    b.uv[1] = v.uv.y() * in.uvScale[1];
-                    std::copy_n(in.front, 4, b.front);
-                    std::copy_n(in.back, 4, b.back);
-                    vertices.push_back(b);
+        size_t instance = 0;
+        for (const auto* list : {&f.opaque, &f.blended}) {
+            const bool opaque = list == &f.opaque;
+            for (size_t i = 0; i < list->size();) {
+                const Item& head = (*list)[i];
+                size_t j = i + 1;
+                // The mesh does not split a run: its vertices are in the buffer like any other.
+                while (j < list->size() && stateKey((*list)[j]) == stateKey(head) &&
+                       (*list)[j].blending == head.blending)
+                    ++j;
+                Run run{i, opaque, indices.size(), 0};
+                for (size_t k = i; k < j; ++k, ++instance) {
+                    const Item& it = (*list)[k];
+                    const Instance& in = instances[instance];
+                    const float* m = in.modelView;
+                    const float* n = in.normal;
+                    const auto base = static_cast<GLuint>(vertices.size());
+                    for (const Vertex& v : it.mesh->vertices) {
+                        BatchVertex bv;
+                        const float x = v.position.x(), y = v.position.y(), z = v.position.z();
+                        bv.position[0] = m[0] * x + m[4] * y + m[8] * z + m[12];
+                        bv.position[1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+                        bv.position[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+                        const float nx = v.normal.x(), ny = v.normal.y(), nz = v.normal.z();
+                        bv.normal[0] = n[0] * nx + n[3] * ny + n[6] * nz;
+                        bv.normal[1] = n[1] * nx + n[4] * ny + n[7] * nz;
+                        bv.normal[2] = n[2] * nx + n[5] * ny + n[8] * nz;
+                        bv.uv[0] = v.uv.x() * in.uvScale[0];
+                        bv.uv[1] = v.uv.y() * in.uvScale[1];
+                        std::copy_n(in.front, 4, bv.front);
+                        std::copy_n(in.back, 4, bv.back);
+                        vertices.push_back(bv);
+                    }
+                    for (GLuint idx : it.mesh->indices)
+                        indices.push_back(base + idx);
                 }
-                for (GLuint idx : it.mesh->indices)
-                    indices.push_back(base + idx);
+                run.indexCount = indices.size() - run.firstIndex;
+                runs.push_back(run);
+                i = j;
             }
-            run.indexCount = indices.size() - run.firstIndex;
-            runs.push_back(run);
-            i = j;
         }
         glBindBuffer(GL_ARRAY_BUFFER, g.batchVbo);
         glBufferData(GL_ARRAY_BUFFER,
@@ -865,53 +850,22 @@ void Viewer::paintGL() {
                               at(offsetof(BatchVertex, back)));
         glEnableVertexAttribArray(kInstanceAttrib + 7);
         glEnableVertexAttribArray(kInstanceAttrib + 8);
-        Instance identity = MakeInstance(QMatrix4x4(), Qt::white, Qt::white, {1, 1});
+        const Instance identity = MakeInstance(QMatrix4x4(), Qt::white, Qt::white, {1, 1});
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttrib4fv(kInstanceAttrib + c, identity.modelView + 4 * c);
         for (GLuint c = 0; c < 3; ++c)
             glVertexAttrib3fv(kInstanceAttrib + 4 + c, identity.normal + 3 * c);
         glVertexAttrib2fv(kInstanceAttrib + 9, identity.uvScale);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.batchIbo);
+        bool blending = false;
         for (const Run& run : runs) {
-            const Item& it = f.opaque[run.item];
-            Gpu::Program* wanted = NeedsLight(it) ? &g.lit : &g.unlit;
-            if (wanted != current) {
-                wanted->program.bind();
-                current = wanted;
+            const Item& it = run.opaque ? f.opaque[run.item] : f.blended[run.item];
+            if (!run.opaque && !blending) {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                blending = true;
             }
-            current->program.setUniformValue(current->uOpaque, true);
-            current->program.setUniformValue(current->uHasTex, it.texture != nullptr);
-            bindTexture(it.texture, it.filters);
-            setState(it);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                           at(run.firstIndex * sizeof(GLuint)));
-        }
-        glDisableVertexAttribArray(kInstanceAttrib + 7);
-        glDisableVertexAttribArray(kInstanceAttrib + 8);
-        boundMesh = nullptr;
-    }
-
-    const bool instancing = g.instanced && !f.blended.empty();
-    if (instancing) {
-        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                     instances.data(), GL_STREAM_DRAW);
-        for (int a = 0; a < kInstanceAttribCount; ++a) {
-            glEnableVertexAttribArray(kInstanceAttrib + static_cast<GLuint>(a));
-            g.extra->glVertexAttribDivisor(kInstanceAttrib + static_cast<GLuint>(a), 1);
-        }
-    }
-
-    // Draws items [begin, end) of a list whose instances start at `firstInstance`: one call per
-    // run of items that share picture, mesh and state.
-    auto drawList = [&](const std::vector<Item>& list, size_t firstInstance, bool opaque) {
-        for (size_t i = 0; i < list.size();) {
-            size_t j = i + 1;
-            while (j < list.size() && list[j].mesh == list[i].mesh &&
-                   list[j].texture == list[i].texture && batchKey(list[j]) == batchKey(list[i]))
-                ++j;
-            const Item& it = list[i];
-            if (!opaque) {
+            if (blending) {
                 // The frame's own alpha stays 1: the window is composed as an opaque picture.
                 if (it.blending == BlendingMode::Additive)
                     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -923,39 +877,20 @@ void Viewer::paintGL() {
                 wanted->program.bind();
                 current = wanted;
             }
-            current->program.setUniformValue(current->uOpaque, opaque);
+            current->program.setUniformValue(current->uOpaque, run.opaque);
             current->program.setUniformValue(current->uHasTex, it.texture != nullptr);
             bindTexture(it.texture, it.filters);
             setState(it);
-            if (g.instanced) {
-                pointInstances(firstInstance + i);
-                bindMesh(it.mesh->vbo, it.mesh);
-                g.extra->glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT,
-                                                 nullptr, static_cast<GLsizei>(j - i));
-            } else {
-                if (boundMesh != it.mesh)
-                    bindMesh(it.mesh->vbo, it.mesh);
-                for (size_t k = i; k < j; ++k) {
-                    setConstantInstance(instances[firstInstance + k]);
-                    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-                }
-            }
-            i = j;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                           at(run.firstIndex * sizeof(GLuint)));
         }
-    };
-
-    if (!f.blended.empty()) {
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        drawList(f.blended, f.opaque.size(), false);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+        if (blending) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        glDisableVertexAttribArray(kInstanceAttrib + 7);
+        glDisableVertexAttribArray(kInstanceAttrib + 8);
     }
-    if (instancing)
-        for (int a = 0; a < kInstanceAttribCount; ++a) {
-            g.extra->glVertexAttribDivisor(kInstanceAttrib + static_cast<GLuint>(a), 0);
-            glDisableVertexAttribArray(kInstanceAttrib + static_cast<GLuint>(a));
-        }
     if (modeState != PolygonMode::Fill && g.polygonMode)
         g.polygonMode(GL_FRONT_AND_BACK, kFill);
 

@@ -38,7 +38,7 @@ public:
     Object* GetPickedObject(int x, int y) const;
     // Renders a frame and returns it (for tests and screenshots).
     QImage GrabFrame() { return grabFramebuffer(); }
-    // Frames drawn so far and the time the last one took on the CPU side, in ms.
+    // Frames drawn so far (a still scene draws none).
     long FrameCount() const { return frames_; }
 
     // Mouse events of the view, in view pixels; set by the window that owns the view.
