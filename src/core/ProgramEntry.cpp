@@ -18,11 +18,13 @@
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
 #include "interaction/DesignWindow.h"
+#include "platform/ui/Event.h"
 #include "platform/window/WindowState.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -41,11 +43,12 @@ MainScene* Form1Scene = nullptr;
 namespace {
 
 // Every position, size and cursor value of the program is in device pixels: no scaling. The
-// variables are put back once the application has read them, so that scripts started later
-// get the environment the program was given.
-class DevicePixelsOnly {
+// program speaks X11 (under Wayland through XWayland). The variables are put back once the
+// application has read them, so that scripts started later get the environment the program
+// was given.
+class QtEnvironment {
 public:
-    DevicePixelsOnly() {
+    QtEnvironment() {
         for (const char* name : kNames)
             saved_.emplace_back(name, qEnvironmentVariableIsSet(name)
                                           ? std::optional<QByteArray>(qgetenv(name))
@@ -53,6 +56,8 @@ public:
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         qunsetenv("QT_SCALE_FACTOR");
         qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        if (!saved_.back().second)
+            qputenv("QT_QPA_PLATFORM", "xcb");
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
             Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     }
@@ -66,7 +71,7 @@ public:
 
 private:
     static constexpr const char* kNames[] = {"QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR",
-                                             "QT_SCREEN_SCALE_FACTORS"};
+                                             "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORM"};
     std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
 };
 
@@ -91,9 +96,14 @@ void installDeferredStart(const DeferredStartWindows& w) {
 int RunProgram(int argc, char** argv) {
     MarkProcessStart();
     (void)StartDirectory(); // taken before anything could change it
-    DevicePixelsOnly devicePixels;
+    QtEnvironment qtEnvironment;
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "tolvane: no X11 display (DISPLAY is not set); under a desktop "
+                             "session start it from there, without one see README.md (Xvfb)\n");
+        return 1;
+    }
     QApplication app(argc, argv);
-    devicePixels.Restore();
+    qtEnvironment.Restore();
     // Only the main window's closing ends the program (a design window closed while the main
     // window is collapsed or hidden must not).
     QApplication::setQuitOnLastWindowClosed(false);
@@ -145,7 +155,9 @@ int RunProgram(int argc, char** argv) {
     designLinks.showCameraTarget = [] { Form1Scene->GLDummyCube1->SetVisible(true); };
     designLinks.showAxisCubeAxes = [](bool on) { Form1Scene->GLDummyCube2->SetShowAxes(on); };
     designLinks.setSpeakerX = [](float x) { Form1Scene->speaker1->SetPositionX(x); };
-    const std::shared_ptr<DesignContext> design = SetUpDesignWindow(*Form1, *Form3, designLinks);
+    // An error in the design window's creation is shown and the program goes on without it.
+    std::shared_ptr<DesignContext> design;
+    ui::RunGuarded([&] { design = SetUpDesignWindow(*Form1, *Form3, designLinks); });
     // HANDLERS-TO-INSTALL: the key click, hover and drag (src/interaction), the command
     // channel's pollers and the menu panel (src/channel), the command editor and the text
     // editor (src/editor). Each subsystem's install function is called here once its branch
