@@ -93,6 +93,13 @@ std::optional<std::string> WorkDirRemovalRefusal(const std::string& keySetName,
     if (workDir.empty())
         return refusal(workDir, "no work directory");
 
+    // A program without an extension lies where its work directory would lie when line 8 names
+    // the program's own folder: a file there is never the work directory.
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(workDir, ec);
+    if (!ec && fs::exists(st) && !fs::is_directory(st) && !fs::is_symlink(st))
+        return refusal(workDir, "a file of that name is there");
+
     const fs::path written = absoluteNormal(workDir);
     const fs::path resolved = parentsResolved(written);
     for (const fs::path& folder : folders.All()) {

@@ -24,9 +24,10 @@ ProtectedFolders ProcessProtectedFolders(const std::string& programPath);
 
 // Why `workDir` (line 8 + "\" + key-set name, as the file system names it) must not be wiped,
 // as a message beginning "error, ", or nullopt when it may be. Refused: an empty key-set name,
-// one holding "/" or "\", the names "." and ".."; a directory that is, or lies above, "/" or
-// one of the protected folders, compared both as written and with links resolved (a final
-// link is not resolved: it is removed as a link).
+// one holding "/" or "\", the names "." and ".."; a file that is not a directory (the program
+// itself, when line 8 names its folder); a directory that is, or lies above, "/" or one of the
+// protected folders, compared both as written and with links resolved (a final link is not
+// resolved: it is removed as a link).
 std::optional<std::string> WorkDirRemovalRefusal(const std::string& keySetName,
                                                  const std::filesystem::path& workDir,
                                                  const ProtectedFolders& folders);

@@ -179,6 +179,7 @@ TEST_P(BrokenKeySet, EndsWithItsMessagePauseAndStatus) {
     EXPECT_GE(run.SecondsToExit().value_or(0), c.pause * PauseScale);
     EXPECT_EQ(run.Stderr().find("startup-done"), std::string::npos);
     EXPECT_TRUE(f.Starts().empty());
+    EXPECT_TRUE(fs::is_regular_file(f.ProgramPath()));
 
     // The close handler ran: it resets the key set's quit values once the name is known, and
     // writes nothing before.
@@ -244,6 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
                    f.env["HOME"] = (f.Root() / "Keys").string();
                    WriteBytes(f.Root() / "Keys" / "precious.txt", "mine");
                    f.keys.header[8] = f.Root().string();
+                   f.WriteKeyFile();
+               },
+               "error, ", 5},
+        Broken{"WorkDirectoryIsTheProgramItself",
+               [](KeySetFixture& f) {
+                   f.keys.header[8] = f.SetDir().string();
                    f.WriteKeyFile();
                },
                "error, ", 5}),

@@ -21,6 +21,7 @@ protected:
             fs::create_directories(root / d);
         fs::create_directory_symlink(root / "start", root / "up");
         folders = {root / "home", root / "start" / "here", root / "prog"};
+        Touch(root / "prog" / "Keys");
     }
     void TearDown() override { fs::remove_all(root); }
     static void Touch(const fs::path& file, const std::string& text = "x") {
@@ -55,7 +56,9 @@ TEST_F(Place, RemovalRefusedForOddNamesAndProtectedFolders) {
         {"here", "start/here", true}, // the start folder
         {"here", "up/here", true},    // the start folder through a link
         {"prog", "prog", true},       // the program's folder
-        {"tmp", "", true},            // the folder above all of them
+        {"tmp", "", true},
+        {"Keys", "prog/Keys",
+         true}, // the program itself, not a directory            // the folder above all of them
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in " + c.dir);
