@@ -145,13 +145,14 @@ struct Broken {
     std::optional<std::string> message;          // nullopt: no message box
     double pause;                                // seconds before scaling
     bool nameKnown = true; // the close handler resets `quit` and `restart` of the key set
+    const char* keySetName = "Keys";
 };
 
 class BrokenKeySet : public ::testing::TestWithParam<Broken> {};
 
 TEST_P(BrokenKeySet, EndsWithItsMessagePauseAndStatus) {
     const Broken& c = GetParam();
-    KeySetFixture f("Keys");
+    KeySetFixture f(c.keySetName);
     AddOneKeyOfEveryShape(f.keys);
     f.env["TOLVANE_TEST_PAUSE_SCALE"] = "0.01";
     f.env["TOLVANE_TIMING"] = "1";
@@ -248,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                    f.WriteKeyFile();
                },
                "error, ", 5},
+        // The start script "key3.ahk" would replace key 3's script.
+        Broken{"StartScriptNamedLikeAKeyScript", [](KeySetFixture&) {}, "error, ", 5, true, "key3"},
         Broken{"WorkDirectoryIsTheProgramItself",
                [](KeySetFixture& f) {
                    f.keys.header[8] = f.SetDir().string();
