@@ -41,6 +41,17 @@ const fs::path& StartRoot() {
 }
 const bool startedThere = !StartRoot().empty();
 
+// The folder goes when the tests are done.
+class RemoveStartRoot : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(StartRoot(), ec);
+    }
+};
+::testing::Environment* const removeStartRoot =
+    ::testing::AddGlobalTestEnvironment(new RemoveStartRoot);
+
 void WriteFile(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
