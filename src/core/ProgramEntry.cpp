@@ -115,8 +115,9 @@ int RunProgram(int argc, char** argv) {
     ShowMainScene(*Form1, *Form1Scene);
     MakeFramelessNoFocus(Form1);
     WindowStates& mainStates = WindowStatesOf(*Form1);
+    // The program ends with its main window, also when the close handler fails.
     Form1->OnClose = [] {
-        FormClose(*Form1);
+        ui::RunGuarded([] { FormClose(*Form1); });
         QCoreApplication::exit(0);
     };
     InstallTaskbarHandlers(*Form1, mainStates);
