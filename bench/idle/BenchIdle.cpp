@@ -91,7 +91,10 @@ int main(int argc, char** argv) {
         scene.GLSoundLibrary1.Add((dir / "2 sounds" / "intro.wav").string());
         RunFor(500); // mapped and drawn
         form.startsound1->click();
+        const bool played = scene.GLSMBASS1.VoicesPlaying() == 1;
         RunFor(3000); // the one-second sound and whatever follows its end
+        std::printf("start sound %s; sound device %s\n", played ? "played" : "NOT played",
+                    scene.GLSMBASS1.DevicePaused() ? "paused" : "running");
 
         const double before = CpuSeconds();
         RunFor(seconds * 1000);
@@ -100,7 +103,7 @@ int main(int argc, char** argv) {
         std::printf("idle CPU: %.2f %% of one core over %d s (%.3f s of CPU); cadencer %s; "
                     "target under 1 %%\n",
                     percent, seconds, used, scene.GLCadencer1.Running() ? "running" : "stopped");
-        rc = percent < 1.0 ? 0 : 2;
+        rc = percent < 1.0 && played ? 0 : 2;
     }
     std::filesystem::remove_all(dir);
     return rc;
