@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   libassimp-dev libopenal-dev libopenal1 libsndfile1-dev
   libsqlite3-dev libx11-dev libxtst-dev libxcb1-dev
-  googletest libgtest-dev libgmock-dev
+  googletest libgtest-dev libgmock-dev locales
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils
   libgl1-mesa-dri mesa-utils
   fonts-dejavu-core imagemagick

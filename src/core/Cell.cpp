@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace tolvane {
 
@@ -13,8 +14,11 @@ std::optional<double> ParseNumber(const std::string& text) {
         --e;
     if (b == e)
         return std::nullopt;
-    if (text[b] == '+')
+    if (text[b] == '+') {
         ++b;
+        if (b == e || text[b] == '-' || text[b] == '+')
+            return std::nullopt;
+    }
     double v = 0;
     auto [ptr, ec] = std::from_chars(text.data() + b, text.data() + e, v);
     if (ec != std::errc() || ptr != text.data() + e || !std::isfinite(v))
@@ -54,6 +58,13 @@ double Cell::Number() const {
     throw ConversionError("\"" + Text() + "\" is not a valid number");
 }
 
-int Cell::Integer() const { return static_cast<int>(std::nearbyint(Number())); }
+int Cell::Integer() const {
+    const double v = std::nearbyint(Number());
+    // A number past the integer range (a mistyped "1e30") must not wrap or be undefined.
+    if (v < static_cast<double>(std::numeric_limits<int>::min()) ||
+        v > static_cast<double>(std::numeric_limits<int>::max()))
+        throw ConversionError("\"" + Text() + "\" is not a valid integer");
+    return static_cast<int>(v);
+}
 
 } // namespace tolvane

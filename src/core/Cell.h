@@ -36,7 +36,8 @@ public:
     std::optional<double> TryNumber() const;
     // As TryNumber, but throws ConversionError naming the text.
     double Number() const;
-    // Number() rounded to the nearest integer (halves to even); throws as Number().
+    // Number() rounded to the nearest integer (halves to even); throws as Number(), and also
+    // for a number outside the int range.
     int Integer() const;
 
     bool operator==(const Cell&) const = default;

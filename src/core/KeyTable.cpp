@@ -23,6 +23,13 @@ void ThrowKeyOutOfRange(int key, int column) {
                             " is outside the key table");
 }
 
+bool IsOrdinaryKey(int key) {
+    return key >= 1 && key < RecordCount && key <= MaxKeys;
+}
+bool IsRecordKey(int key) {
+    return key >= 1 && key <= RecordCount && key <= MaxKeys;
+}
+
 void ResetKeyTable() {
     KeyFields.Clear();
     KeyLines.Clear();

@@ -4,6 +4,7 @@
 // throws std::out_of_range, so a number from outside can never reach past a table.
 #include "core/Cell.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -48,7 +49,14 @@ enum KeyColumn : int {
     ColShapeParam4 = 21,
 };
 
-enum ShapeKindCode : int { ShapePlane = 1, ShapeDisk, ShapeCube, ShapeSphere, ShapeCylinder, ShapeActor };
+enum ShapeKindCode : int {
+    ShapePlane = 1,
+    ShapeDisk,
+    ShapeCube,
+    ShapeSphere,
+    ShapeCylinder,
+    ShapeActor
+};
 
 template <typename T> class KeyGrid {
 public:
@@ -102,6 +110,11 @@ extern KeyList<std::string> KeySoundNames;
 extern KeyList<std::string> KeyScriptExts;
 extern int RecordCount;
 extern std::string KeySetName;
+
+// Whether a key number from outside names a key of the loaded set: an ordinary key
+// (1 .. RecordCount - 1), or any record including the EndRecord (1 .. RecordCount).
+bool IsOrdinaryKey(int key);
+bool IsRecordKey(int key);
 
 // Key k's scene object through its ShapeKind, or nullptr when it has none.
 scene::Object* KeyObject(int key);

@@ -3,28 +3,31 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 using namespace tolvane;
 
-TEST(Cell, ConvertsWithDotWhateverTheLocale) {
-    // A decimal-comma locale must not change how key-file numbers read.
-    const char* old = std::setlocale(LC_ALL, nullptr);
-    std::string saved = old ? old : "C";
-    bool haveComma = std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "nl_NL.UTF-8");
+// Number texts; how they read under a decimal-comma locale is KeyTableLocaleTest's.
+TEST(Cell, ConvertsWithDecimalPoint) {
     struct Case {
         std::string text;
         std::optional<double> value;
     } cases[] = {
-        {"1.5", 1.5}, {"-20", -20}, {" 7 ", 7}, {"+3", 3}, {"1,5", std::nullopt},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"1.5x", std::nullopt}, {"nan", std::nullopt},
+        {"1.5", 1.5},
+        {"-20", -20},
+        {" 7 ", 7},
+        {"+3", 3},
+        {"1,5", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1.5x", std::nullopt},
+        {"nan", std::nullopt},
+        {"+-3", std::nullopt},
+        {"+", std::nullopt},
+        {"1e3", 1000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cell(c.text).TryNumber(), c.value) << c.text;
     EXPECT_EQ(FormatNumber(1.5), "1.5");
     EXPECT_EQ(FormatNumber(-250), "-250");
-    std::setlocale(LC_ALL, saved.c_str());
-    (void)haveComma;
 }
 
 TEST(Cell, EmptyTextAndNumberCells) {
@@ -34,6 +37,10 @@ TEST(Cell, EmptyTextAndNumberCells) {
     EXPECT_EQ(Cell("0012").Text(), "0012"); // text kept as read
     EXPECT_EQ(Cell(12.0).Text(), "12");
     EXPECT_EQ(Cell("12").Number(), Cell(12.0).Number());
+    EXPECT_EQ(Cell("2.5").Integer(), 2);
+    EXPECT_EQ(Cell("-3.5").Integer(), -4);
+    EXPECT_THROW(Cell("1e30").Integer(), ConversionError);
+    EXPECT_THROW(Cell(-3e9).Integer(), ConversionError);
 }
 
 TEST(KeyTable, IndexesAreChecked) {
@@ -46,6 +53,14 @@ TEST(KeyTable, IndexesAreChecked) {
     EXPECT_THROW(KeyFields(1, 101), std::out_of_range);
     EXPECT_THROW(KeyLines(-1, 9), std::out_of_range);
     EXPECT_THROW(KeySoundNames[2001], std::out_of_range);
+    RecordCount = 3; // two ordinary keys and the EndRecord
+    const std::pair<int, std::pair<bool, bool>> keys[] = {
+        {0, {false, false}}, {1, {true, true}},   {2, {true, true}},
+        {3, {false, true}},  {4, {false, false}}, {-7, {false, false}}};
+    for (auto [k, want] : keys) {
+        EXPECT_EQ(IsOrdinaryKey(k), want.first) << k;
+        EXPECT_EQ(IsRecordKey(k), want.second) << k;
+    }
     ResetKeyTable();
     EXPECT_TRUE(KeyFields(2000, 100).IsEmpty());
 }

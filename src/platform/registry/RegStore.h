@@ -3,7 +3,11 @@
 // starts. Key paths use "\" between names; key and value names match without regard to case.
 //
 // The hive is an SQLite file: $TOLVANE_REGISTRY, or $XDG_DATA_HOME/tolvane/registry.sqlite3
-// (~/.local/share/... when XDG_DATA_HOME is unset).
+// (~/.local/share/... when XDG_DATA_HOME is unset). It is opened by the first call and stays
+// open; every call is its own short transaction, so each read sees what other processes have
+// committed. A hive that cannot be opened makes reads give their failure fallback ("99999",
+// 99999) and writes throw. A child made with fork() must not call the store before exec: it
+// would share this process's connection.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -35,31 +39,42 @@ void RegWriteString(const std::string& keyPath, const std::string& valueName,
 struct RegValue {
     std::string name;
     RegType type = RegType::Sz;
-    std::string text;  // Sz / ExpandSz
+    std::string text;   // Sz / ExpandSz
     uint32_t dword = 0; // Dword
 };
 
 bool RegKeyExists(const std::string& keyPath, RegRoot root);
+// False when the value (or its key) is missing or cannot be read; `out.name` is the name as
+// first written.
 bool RegQueryValue(const std::string& keyPath, const std::string& valueName, RegValue& out,
                    RegRoot root);
 void RegWriteValue(const std::string& keyPath, const RegValue& value, RegRoot root); // throws
 bool RegDeleteValue(const std::string& keyPath, const std::string& valueName,
                     RegRoot root); // false: no such value; throws on failure
-bool RegDeleteKey(const std::string& keyPath, RegRoot root); // the key and all below it
-std::vector<RegValue> RegListValues(const std::string& keyPath, RegRoot root);
-std::vector<std::string> RegListSubKeys(const std::string& keyPath, RegRoot root);
+// The key and all below it; false: no such key; throws on failure (and for the root).
+bool RegDeleteKey(const std::string& keyPath, RegRoot root);
+void RegCreateKey(const std::string& keyPath, RegRoot root); // with its parents; throws
+std::vector<RegValue> RegListValues(const std::string& keyPath, RegRoot root);     // write order
+std::vector<std::string> RegListSubKeys(const std::string& keyPath, RegRoot root); // by name
 
 // Groups many writes into one transaction (start-up writes thousands of values). Nests.
+// The outermost batch commits when it ends; Commit() does it earlier and raises on failure
+// (the destructor can only report a failed commit on stderr).
 class RegBatch {
 public:
     RegBatch();
     ~RegBatch();
+    void Commit();
     RegBatch(const RegBatch&) = delete;
     RegBatch& operator=(const RegBatch&) = delete;
 };
 
 // The hive file in use: TOLVANE_REGISTRY or the XDG default.
 std::string RegHivePath();
+// Opens the hive now (it is otherwise opened by the first call). False with the reason.
+bool RegOpenHive(std::string* error);
+// A key path with its empty names dropped: "\a\\b\" becomes "a\b".
+std::string RegNormalizeKeyPath(const std::string& keyPath);
 // Closes the open hive so that the next call opens RegHivePath() afresh (tests that change
 // TOLVANE_REGISTRY call it).
 void RegReopen();

@@ -1,0 +1,120 @@
+#include "core/TextPath.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace tolvane {
+namespace {
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool iequalsAscii(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lowerAscii(x) == lowerAscii(y);
+           });
+}
+
+bool pathExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec)) && !ec;
+}
+
+// The entry of `dir` whose name matches `name` without regard to case, first in name order.
+std::optional<std::string> matchInDirectory(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    std::optional<std::string> best;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (iequalsAscii(entry, name) && (!best || entry < *best))
+            best = entry;
+    }
+    return best;
+}
+
+std::vector<std::string> components(const std::string& rest) {
+    std::vector<std::string> parts;
+    size_t begin = 0;
+    while (begin <= rest.size()) {
+        size_t end = rest.find('/', begin);
+        if (end == std::string::npos)
+            end = rest.size();
+        if (end > begin)
+            parts.push_back(rest.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+DriveLookup EnvironmentDrives() {
+    return [](char letter) -> std::optional<std::string> {
+        const std::string name = std::string("TOLVANE_DRIVE_") + letter;
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr || *value == '\0')
+            return std::nullopt;
+        return std::string(value);
+    };
+}
+
+TextPathResult ResolveTextPath(const std::string& text, const fs::path& startDir,
+                               const DriveLookup& drives) {
+    std::string p = text;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (p.empty())
+        return {{}, "error, empty path"};
+
+    fs::path base;
+    std::string rest;
+    const char first = p[0];
+    if (p.size() >= 2 && p[1] == ':' &&
+        ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
+        const char letter = static_cast<char>(first >= 'a' ? first - 'a' + 'A' : first);
+        std::optional<std::string> mapped = drives ? drives(letter) : std::nullopt;
+        if (!mapped)
+            return {{},
+                    std::string("error, drive ") + letter + ": is not mapped (TOLVANE_DRIVE_" +
+                        letter + ")"};
+        base = fs::path(*mapped).is_absolute() ? fs::path(*mapped) : startDir / *mapped;
+        rest = p.substr(2);
+    } else if (p.rfind("//", 0) == 0) {
+        return {{}, "error, network paths are not supported"};
+    } else if (p[0] == '/') {
+        base = "/";
+        rest = p.substr(1);
+    } else {
+        base = startDir;
+        rest = p;
+    }
+
+    const std::vector<std::string> parts = components(rest);
+    fs::path exact = base;
+    for (const auto& part : parts)
+        exact /= part;
+    if (pathExists(exact) || parts.empty())
+        return {exact, {}};
+
+    fs::path found = base;
+    size_t i = 0;
+    for (; i < parts.size(); ++i) {
+        if (pathExists(found / parts[i])) {
+            found /= parts[i];
+            continue;
+        }
+        std::optional<std::string> match = matchInDirectory(found, parts[i]);
+        if (!match)
+            break;
+        found /= *match;
+    }
+    for (; i < parts.size(); ++i)
+        found /= parts[i];
+    return {found, {}};
+}
+
+} // namespace tolvane

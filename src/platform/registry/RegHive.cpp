@@ -1,0 +1,294 @@
+#include "platform/registry/RegHive.h"
+
+#include "platform/registry/RegStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace tolvane {
+
+std::string RegHivePath() {
+    if (const char* env = std::getenv("TOLVANE_REGISTRY"); env && *env)
+        return env;
+    // XDG: a relative XDG_DATA_HOME is invalid and ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/tolvane/registry.sqlite3";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h)
+        home = h;
+    else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        home = pw->pw_dir;
+    if (home.empty())
+        return {};
+    return home + "/.local/share/tolvane/registry.sqlite3";
+}
+
+} // namespace tolvane
+
+namespace tolvane::registry {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kSchemaVersion = 1;
+
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS keys(
+    id INTEGER PRIMARY KEY,
+    parent INTEGER REFERENCES keys(id),
+    name TEXT NOT NULL,
+    lpath TEXT NOT NULL UNIQUE);
+CREATE INDEX IF NOT EXISTS keys_parent ON keys(parent);
+CREATE TABLE IF NOT EXISTS vals(
+    id INTEGER PRIMARY KEY,
+    key_id INTEGER NOT NULL REFERENCES keys(id),
+    lname TEXT NOT NULL,
+    name TEXT NOT NULL,
+    type INTEGER NOT NULL CHECK(type IN (1, 2, 4)),
+    data BLOB,
+    UNIQUE(key_id, lname));
+INSERT OR IGNORE INTO keys(id, parent, name, lpath) VALUES(1, NULL, '', '');
+PRAGMA user_version = 1;
+)sql";
+
+// Indexed by Stmt.
+const char* const kStatements[] = {
+    // ReadValue
+    "SELECT v.type, v.data, v.name FROM keys k JOIN vals v ON v.key_id = k.id"
+    " WHERE k.lpath = ?1 AND v.lname = ?2",
+    // FindKey
+    "SELECT id FROM keys WHERE lpath = ?1",
+    // InsertKey
+    "INSERT INTO keys(parent, name, lpath) VALUES(?1, ?2, ?3)",
+    // UpsertValue: an existing value keeps the spelling of its name.
+    "INSERT INTO vals(key_id, lname, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT(key_id, lname) DO UPDATE SET type = excluded.type, data = excluded.data",
+    // DeleteValue
+    "DELETE FROM vals WHERE key_id = ?1 AND lname = ?2",
+    // ListValues: in the order they were first written.
+    "SELECT name, type, data FROM vals WHERE key_id = ?1 ORDER BY id",
+    // ListSubKeys
+    "SELECT name FROM keys WHERE parent = ?1 ORDER BY lpath",
+    // DeleteTreeValues: "\" is 0x5C and "]" 0x5D, so the range holds exactly the descendants.
+    "DELETE FROM vals WHERE key_id IN (SELECT id FROM keys WHERE lpath = ?1"
+    " OR (lpath >= ?1 || '\\' AND lpath < ?1 || ']'))",
+    // DeleteTreeKeys
+    "DELETE FROM keys WHERE lpath = ?1 OR (lpath >= ?1 || '\\' AND lpath < ?1 || ']')",
+};
+static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == static_cast<int>(Stmt::Count));
+
+std::string DbError(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+// Creates the missing folders above the hive, each readable by its owner only.
+bool MakeParentDirs(const fs::path& file, std::string* error) {
+    fs::path parent = file.parent_path();
+    if (parent.empty())
+        return true;
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = parent; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.root_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!fs::create_directory(*it, ec) && ec) {
+            if (error)
+                *error = "cannot create folder " + it->string() + ": " + ec.message();
+            return false;
+        }
+        fs::permissions(*it, fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    return true;
+}
+
+// Creates an empty hive file readable and writable by its owner only. SQLite gives its -wal
+// and -shm files the same permissions as the hive.
+bool MakeHiveFile(const fs::path& file, std::string* error) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == EEXIST)
+        return true;
+    if (error)
+        *error = "cannot create " + file.string() + ": " + std::strerror(errno);
+    return false;
+}
+
+} // namespace
+
+Hive& Hive::Get() {
+    static Hive hive;
+    return hive;
+}
+
+bool Hive::Open(std::string* error) {
+    if (db_) {
+        auto now = std::chrono::steady_clock::now();
+        if (now < nextFileCheck_ || InTransaction())
+            return true;
+        nextFileCheck_ = now + std::chrono::seconds(1);
+        if (StillTheFile())
+            return true;
+        // Closing would delete the -wal file by its name, which may by now belong to the new
+        // hive that replaced ours: keep it.
+        int persist = 1;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        Close();
+    }
+    std::string path = RegHivePath();
+    if (path.empty()) {
+        if (error)
+            *error = "no registry hive: neither TOLVANE_REGISTRY nor HOME is set";
+        return false;
+    }
+    std::string why;
+    if (!OpenAt(path, &why)) {
+        Close();
+        if (error)
+            *error = "cannot open the registry hive " + path + ": " + why;
+        return false;
+    }
+    path_ = path;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        dev_ = st.st_dev;
+        ino_ = st.st_ino;
+    }
+    nextFileCheck_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    return true;
+}
+
+bool Hive::ForeignTables() {
+    sqlite3_stmt* s = nullptr;
+    bool foreign =
+        sqlite3_prepare_v2(db_,
+                           "SELECT count(*) FROM sqlite_master WHERE name NOT IN ('keys', "
+                           "'keys_parent', 'vals') AND name NOT LIKE 'sqlite_%'",
+                           -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) > 0;
+    sqlite3_finalize(s);
+    return foreign;
+}
+
+bool Hive::StillTheFile() const {
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+}
+
+bool Hive::OpenAt(const std::string& path, std::string* error) {
+    if (!MakeParentDirs(path, error) || !MakeHiveFile(path, error))
+        return false;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = DbError(db_);
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // Several processes may open a new hive at the same moment; switching it to WAL and
+    // creating the schema then meet a lock that the busy handler does not always wait for.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        std::string why;
+        // Look before changing anything: a file that is not our hive stays untouched.
+        int version = -1;
+        sqlite3_stmt* s = nullptr;
+        bool ok = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+                  sqlite3_step(s) == SQLITE_ROW;
+        if (ok)
+            version = sqlite3_column_int(s, 0);
+        else
+            why = DbError(db_);
+        sqlite3_finalize(s);
+        if (ok && version > kSchemaVersion) {
+            *error =
+                "the hive was made by a newer version (format " + std::to_string(version) + ")";
+            return false;
+        }
+        if (ok && version < kSchemaVersion && ForeignTables()) {
+            *error = "an SQLite database that is not a registry hive";
+            return false;
+        }
+        ok = ok && Exec("PRAGMA journal_mode = WAL", &why) &&
+             Exec("PRAGMA synchronous = NORMAL", &why);
+        if (ok && version < kSchemaVersion) {
+            ok = Exec("BEGIN IMMEDIATE", &why);
+            if (ok) {
+                ok = Exec(kSchema, &why);
+                ok = ok ? Exec("COMMIT", &why) : (Exec("ROLLBACK"), false);
+            }
+        }
+        if (ok)
+            break;
+        int code = sqlite3_extended_errcode(db_) & 0xff;
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
+            std::chrono::steady_clock::now() > deadline) {
+            *error = why;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    for (int i = 0; i < static_cast<int>(Stmt::Count); ++i) {
+        if (sqlite3_prepare_v3(db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &stmts_[i],
+                               nullptr) != SQLITE_OK) {
+            *error = DbError(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Hive::Close() {
+    for (auto& s : stmts_) {
+        sqlite3_finalize(s);
+        s = nullptr;
+    }
+    if (db_) {
+        if (!sqlite3_get_autocommit(db_) && !Exec("COMMIT"))
+            Exec("ROLLBACK");
+        sqlite3_close_v2(db_);
+    }
+    db_ = nullptr;
+    path_.clear();
+}
+
+sqlite3_stmt* Hive::Prepared(Stmt which) {
+    return stmts_[static_cast<int>(which)];
+}
+
+std::string Hive::LastError() const {
+    return DbError(db_);
+}
+
+bool Hive::Exec(const char* sql, std::string* error) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = msg ? msg : DbError(db_);
+    sqlite3_free(msg);
+    return false;
+}
+
+} // namespace tolvane::registry

@@ -1,0 +1,88 @@
+#pragma once
+// The SQLite connection behind the registry store: opened on first use, kept open for the life
+// of the process, with its statements prepared once. Internal to the registry layer.
+//
+// Schema: one row per key with its lower-cased full path (unique), one row per value keyed by
+// (key, lower-cased name). Names keep the case they were first written with. A read is one
+// prepared SELECT on the lower-cased path and name, in its own implicit transaction, so that
+// the next read always sees what another process has committed.
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+namespace tolvane::registry {
+
+enum class Stmt {
+    ReadValue,        // ?1 lower path, ?2 lower name -> type, data, stored name
+    FindKey,          // ?1 lower path -> id
+    InsertKey,        // ?1 parent, ?2 name, ?3 lower path
+    UpsertValue,      // ?1 key id, ?2 lower name, ?3 name, ?4 type, ?5 data
+    DeleteValue,      // ?1 key id, ?2 lower name
+    ListValues,       // ?1 key id -> name, type, data
+    ListSubKeys,      // ?1 key id -> name
+    DeleteTreeValues, // ?1 lower path
+    DeleteTreeKeys,   // ?1 lower path
+    Count
+};
+
+class Hive {
+public:
+    static Hive& Get();
+
+    // Opens the hive if it is not open yet. False (with `error` set when given) when it cannot
+    // be opened; the next call tries again. An open hive whose file has been removed or
+    // replaced (noticed within a second) is reopened, so that this process does not go on
+    // alone with a file no other process can see.
+    bool Open(std::string* error = nullptr);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    sqlite3* Db() const { return db_; }
+    const std::string& Path() const { return path_; }
+
+    // The prepared statement, reset and with its bindings cleared. Null when not open.
+    sqlite3_stmt* Prepared(Stmt which);
+    std::string LastError() const;
+
+    // Transactions. A write outside a batch is BEGIN IMMEDIATE .. COMMIT (so that it waits for
+    // the write lock instead of failing on a stale read snapshot); inside a batch it is a
+    // savepoint, so a failed write leaves the batch's earlier writes in place.
+    bool InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+    bool Exec(const char* sql, std::string* error = nullptr);
+
+    int batchDepth = 0;
+
+private:
+    Hive() = default;
+    bool OpenAt(const std::string& path, std::string* error);
+    bool StillTheFile() const;
+    bool ForeignTables();
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    std::chrono::steady_clock::time_point nextFileCheck_;
+    sqlite3_stmt* stmts_[static_cast<int>(Stmt::Count)] = {};
+};
+
+// Resets a statement when it leaves scope, so that no read transaction outlives one call.
+class StmtScope {
+public:
+    explicit StmtScope(sqlite3_stmt* s) : s_(s) {}
+    ~StmtScope() {
+        if (s_) {
+            sqlite3_reset(s_);
+            sqlite3_clear_bindings(s_);
+        }
+    }
+    StmtScope(const StmtScope&) = delete;
+    StmtScope& operator=(const StmtScope&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+
+private:
+    sqlite3_stmt* s_;
+};
+
+} // namespace tolvane::registry

@@ -1,0 +1,145 @@
+#include "platform/sound/SoundLibrary.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+namespace tolvane::sound {
+
+namespace {
+
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string SlashesForward(std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+// The entry of `dir` whose name equals `component` without regard to case; an exact match
+// first, otherwise the smallest such name, so the choice does not depend on directory order.
+std::optional<std::filesystem::path> FindComponent(const std::filesystem::path& dir,
+                                                   const std::string& component) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir / component, ec)) {
+        return dir / component;
+    }
+    std::optional<std::string> best;
+    std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (SoundLibrary::SameName(name, component) && (!best || name < *best)) {
+            best = std::move(name);
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    return dir / *best;
+}
+
+} // namespace
+
+SoundLibrary::SoundLibrary() : resolver_(&SoundLibrary::ResolvePath) {}
+
+std::string SoundLibrary::SampleName(std::string_view pathText) {
+    const auto cut = pathText.find_last_of("/\\");
+    return std::string(cut == std::string_view::npos ? pathText : pathText.substr(cut + 1));
+}
+
+bool SoundLibrary::SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+std::filesystem::path SoundLibrary::ResolvePath(const std::string& pathText) {
+    const std::filesystem::path plain(SlashesForward(pathText));
+    std::error_code ec;
+    if (pathText.empty() || std::filesystem::exists(plain, ec)) {
+        return plain;
+    }
+    std::filesystem::path found = plain.root_path();
+    for (const auto& part : plain.relative_path()) {
+        const std::string component = part.string();
+        if (component.empty() || component == "." || component == "..") {
+            found /= part;
+            continue;
+        }
+        const auto next = FindComponent(found, component);
+        if (!next) {
+            return plain;
+        }
+        found = *next;
+    }
+    return found;
+}
+
+void SoundLibrary::SetPathResolver(PathResolver resolver) {
+    resolver_ = resolver ? std::move(resolver) : PathResolver(&SoundLibrary::ResolvePath);
+}
+
+AddStatus SoundLibrary::Read(const std::string& pathText,
+                             std::shared_ptr<const SampleBytes>& out) const {
+    if (pathText.empty()) {
+        return AddStatus::CannotOpen;
+    }
+    const std::filesystem::path file = resolver_(pathText);
+    std::error_code ec;
+    // Directories, devices and pipes are not sound files; a device could also be endless.
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return AddStatus::CannotOpen;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return AddStatus::CannotOpen;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) {
+        return AddStatus::ReadFailed;
+    }
+    auto bytes = std::make_shared<SampleBytes>(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+        return AddStatus::ReadFailed;
+    }
+    out = std::move(bytes);
+    return AddStatus::Added;
+}
+
+AddResult SoundLibrary::Add(const std::string& pathText) {
+    std::shared_ptr<const SampleBytes> data;
+    const AddStatus status = Read(pathText, data);
+    if (status != AddStatus::Added) {
+        return {status, 0};
+    }
+    samples_.push_back(Sample{SampleName(pathText), pathText, std::move(data)});
+    return {AddStatus::Added, samples_.size() - 1};
+}
+
+AddResult SoundLibrary::AddOrReload(const std::string& pathText) {
+    const std::string key = SlashesForward(pathText);
+    const auto same = std::find_if(samples_.begin(), samples_.end(),
+                                   [&](const Sample& s) { return SlashesForward(s.path) == key; });
+    if (same == samples_.end()) {
+        return Add(pathText);
+    }
+    std::shared_ptr<const SampleBytes> data;
+    const AddStatus status = Read(pathText, data);
+    if (status != AddStatus::Added) {
+        return {status, 0};
+    }
+    same->data = std::move(data);
+    return {AddStatus::Added, static_cast<SampleId>(same - samples_.begin())};
+}
+
+std::optional<SampleId> SoundLibrary::Find(std::string_view name) const {
+    for (SampleId id = 0; id < samples_.size(); ++id) {
+        if (SameName(samples_[id].name, name)) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tolvane::sound

@@ -1,0 +1,85 @@
+#pragma once
+// The program's list of sound samples. A sample is the undecoded content of a sound file, named
+// by the file's name without its folders. Names match without regard to (ASCII) case and need
+// not be unique: a lookup gives the first sample of that name.
+//
+// Adding only reads the file; decoding waits until the sample is played (SoundManager). So a
+// file that cannot be opened fails here, while a file that opens but holds no sound fails when
+// played, and callers can tell the two apart.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::sound {
+
+using SampleBytes = std::vector<unsigned char>;
+using SampleId = std::size_t;
+
+struct Sample {
+    std::string name; // file name without folders, as given (case kept)
+    std::string path; // the path text it was added from
+    // Shared so that a player may keep decoded data keyed to it; replaced, never changed in
+    // place, when the sample is reloaded.
+    std::shared_ptr<const SampleBytes> data;
+};
+
+enum class AddStatus {
+    Added,
+    CannotOpen, // missing, not a regular file, no permission
+    ReadFailed, // opened, but reading it failed or it is too large to hold
+};
+
+struct AddResult {
+    AddStatus status = AddStatus::CannotOpen;
+    SampleId id = 0; // valid when status == Added
+    bool Ok() const { return status == AddStatus::Added; }
+};
+
+class SoundLibrary {
+public:
+    // Files larger than this are refused with ReadFailed rather than held in memory.
+    static constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
+
+    // Turns the path text into the file to open. The default turns "\" into "/" and, when that
+    // file does not exist, matches each component without regard to case.
+    using PathResolver = std::function<std::filesystem::path(const std::string& pathText)>;
+
+    SoundLibrary();
+
+    // The text after the last "/" or "\" (the whole text when there is none).
+    static std::string SampleName(std::string_view pathText);
+    // ASCII case-insensitive equality of two sample names.
+    static bool SameName(std::string_view a, std::string_view b);
+
+    // Appends a sample read from the file; an earlier sample of the same name stays first.
+    AddResult Add(const std::string& pathText);
+    // Like Add, but when a sample was already added from the same path text (compared with "\"
+    // and "/" alike, case kept), re-reads the file into that sample instead of appending
+    // another one. Meant for requests that name a full path again and again: the library does
+    // not grow, and the returned id plays exactly that file even when an earlier sample from
+    // another folder has the same name. On failure the existing sample is left as it was.
+    AddResult AddOrReload(const std::string& pathText);
+
+    // The first sample of that name, without regard to case.
+    std::optional<SampleId> Find(std::string_view name) const;
+    std::size_t Count() const { return samples_.size(); }
+    const Sample& At(SampleId id) const { return samples_.at(id); }
+
+    void SetPathResolver(PathResolver resolver);
+    // The default resolver, usable on its own.
+    static std::filesystem::path ResolvePath(const std::string& pathText);
+
+private:
+    AddStatus Read(const std::string& pathText, std::shared_ptr<const SampleBytes>& out) const;
+
+    std::vector<Sample> samples_;
+    PathResolver resolver_;
+};
+
+} // namespace tolvane::sound
