@@ -1,0 +1,33 @@
+#include "forms/TForm8.h"
+
+#include "forms/LayoutHelpers.h"
+#include "platform/ui/Align.h"
+
+namespace tolvane {
+
+using namespace forms;
+
+TForm8::TForm8(QWidget* parent)
+    : ui::Form(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFont(TahomaFont(11, true));
+    ui::SetColor(this, Qt::yellow);
+    setWindowOpacity(200.0 / 255.0);
+    resize(260, 82);
+
+    Label1 = MakeLabel(this, QString(), 8, 5);
+    Label2 = MakeLabel(this, QString(), 40, 5);
+
+    Memo1 = new ui::Memo(this);
+    ui::Place(Memo1, 88, 8, 150, 90);
+    ui::SetColor(Memo1, Qt::yellow);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->viewport()->setCursor(Qt::BlankCursor);
+    Memo1->setFrameStyle(QFrame::NoFrame);
+    ui::SetAlign(Memo1, ui::Align::Client);
+}
+
+} // namespace tolvane
