@@ -1,13 +1,16 @@
-// The collapsed-window picture and the key-hint popup as real windows under Xvfb with openbox:
-// they appear without taking the focus from the window the user works in; the picture stands
-// in for the collapsed main window with its frame, and gives way to the expanded box.
+// The command editor's windows as real windows under Xvfb with openbox: the collapsed-window
+// picture and the key-hint popup appear without taking the focus from the window the user
+// works in; the picture stands in for the collapsed main window with its frame and gives way
+// to the expanded box; the text editor comes back where the user left it, frame and all.
 #include "editor/SmallWindows.h"
 #include "core/Settings.h"
+#include "editor/TextEditor.h"
 #include "platform/window/X11Inspect.h"
-#include "ui/QtApp.h"
+#include "registry/RegTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
@@ -20,6 +23,16 @@ using namespace tolvane;
 using namespace tolvane::editor;
 
 namespace {
+
+// The application lives until the process ends and is never destroyed: destroying it from the
+// exit handlers, after the toolkit's own thread storage is gone, crashes on its last windows.
+void App() {
+    static int argc = 1;
+    static char name[] = "test_editor_windows";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
 
 template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
     QElapsedTimer t;
@@ -53,7 +66,7 @@ void SetSettings(int left, int top, int width, int height, int borderLess) {
 class SmallWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::App();
+        App();
         main = std::make_unique<TForm1>();
         picture = std::make_unique<TForm6>();
         popup = std::make_unique<TForm8>();
@@ -173,6 +186,40 @@ TEST_F(SmallWindowsTest, CollapsedPictureStandsInForTheMainWindow) {
     ASSERT_TRUE(WaitFor([&] { return picture->isHidden() && main->isVisible(); }))
         << "the picture did not give way";
     EXPECT_EQ(main->geometry(), QRect(310, 220, 420, 330));
+}
+
+// Where the window manager shows a window: its position and size as xdotool reports them.
+QString XGeometry(QWidget* w) {
+    return Xdotool({"getwindowgeometry", QString::number(w->winId())}).section('\n', 1);
+}
+
+class EditorPlaceTest : public tolvane::test::TempHive {};
+
+TEST_F(EditorPlaceTest, ComesBackWhereTheUserLeftIt) {
+    App();
+    x11::Inspector x;
+    const std::string keySet = "software\\qtolvane 1.0\\placetest";
+    QString moved;
+    {
+        TForm7 form;
+        InstallTextEditor(form, keySet);
+        form.show();
+        ASSERT_TRUE(WaitFor([&] { return x.FrameExtents(form.winId()).size() == 4; }));
+        // The user drags it elsewhere, then design mode ends and it hides.
+        Xdotool({"windowmove", "--sync", QString::number(form.winId()), "230", "170"});
+        Xdotool({"windowsize", "--sync", QString::number(form.winId()), "640", "480"});
+        ASSERT_TRUE(WaitFor([&] { return form.size() == QSize(640, 480); }));
+        WaitFor([] { return false; }, 300);
+        moved = XGeometry(&form);
+        ASSERT_TRUE(moved.contains("Geometry: 640x480")) << qPrintable(moved);
+        form.hide();
+    }
+    TForm7 next;
+    InstallTextEditor(next, keySet);
+    next.show();
+    ASSERT_TRUE(WaitFor([&] { return x.FrameExtents(next.winId()).size() == 4; }));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(XGeometry(&next), moved);
 }
 
 } // namespace
