@@ -3,6 +3,13 @@
 // size and hint.
 #include "platform/ui/Controls.h"
 
+#include <QHBoxLayout>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 namespace tolvane::forms {
 
 inline QFont TahomaFont(int pixels, bool bold) {
@@ -62,6 +69,48 @@ inline ui::GroupBox* MakeGroupBox(QWidget* parent, const QString& caption, int l
     auto* g = new ui::GroupBox(caption, parent);
     ui::Place(g, left, top, width, height);
     return WithHint(g, hint);
+}
+
+// One button of an editor's memo tool bar: its number in the button's name, caption, hint.
+struct ToolAction {
+    int number;
+    const char* caption;
+    const char* hint;
+};
+
+// Fills `bar` with a row of tool buttons named "ToolButton" + number, in the given order, a
+// gap between groups whose numbers are not neighbours.
+inline std::vector<ui::ToolButton*> BuildToolBar(QWidget* bar,
+                                                 std::initializer_list<ToolAction> actions) {
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(1);
+    std::vector<ui::ToolButton*> buttons;
+    int last = 0;
+    for (const ToolAction& a : actions) {
+        if (last && std::abs(a.number - last) > 2)
+            row->addSpacing(8);
+        last = a.number;
+        auto* b =
+            new ui::ToolButton(QString::fromLatin1(a.caption), QString::fromLatin1(a.hint), bar);
+        b->setObjectName(QStringLiteral("ToolButton%1").arg(a.number));
+        row->addWidget(b);
+        buttons.push_back(b);
+    }
+    row->addStretch(1);
+    return buttons;
+}
+
+// A memo clipboard of an editor: first line "Clipboard n", no wrapping.
+inline ui::Memo* MakeClipboardMemo(QWidget* parent, int n, int left, int top, int width, int height,
+                                   const QColor& color) {
+    auto* m = new ui::Memo(parent);
+    ui::Place(m, left, top, width, height);
+    ui::SetColor(m, color);
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m->SetText("Clipboard " + std::to_string(n));
+    m->setToolTip(QStringLiteral("Clipboard %1 - you can double click for full screen. ").arg(n));
+    return m;
 }
 
 } // namespace tolvane::forms

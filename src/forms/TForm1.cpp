@@ -1,5 +1,6 @@
 #include "forms/TForm1.h"
 
+#include "core/Settings.h"
 #include "platform/ui/Align.h"
 
 namespace tolvane {
@@ -149,6 +150,17 @@ TForm1::TForm1(QWidget* parent)
     FormResize();
 }
 
+void TForm1::SetSceneViewer(QWidget* viewer) {
+    QWidget* old = GLSceneViewer1;
+    viewer->setParent(this);
+    viewer->stackUnder(old);
+    SetAlign(viewer, Align::Client);
+    PopupMenu1->AttachTo(viewer);
+    viewer->show();
+    GLSceneViewer1 = viewer;
+    delete old;
+}
+
 void TForm1::FormResize() {
     const int w = width();
     const int h = height();
@@ -156,7 +168,7 @@ void TForm1::FormResize() {
     Place(Panel5, w - 8, 0, 8, h);
     Place(Panel6, 0, h - 8, w, 8);
     Place(Panel7, 0, 0, 8, h);
-    const bool hide = BorderLessIsOn();
+    const bool hide = Settings.Flag(Setting::BorderLess);
     for (ui::Panel* p : {Panel4, Panel5, Panel6, Panel7})
         p->setVisible(!hide);
 }

@@ -12,7 +12,6 @@
 
 #include <QProgressBar>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     // Lays out the four 8-pixel frame panels around the window and hides them when the
-    // BorderLess setting is on, shows them otherwise. Runs on every resize.
+    // BorderLess setting equals 1, shows them otherwise. Runs on every resize.
     void FormResize();
-    // Whether the BorderLess setting is on; start-up connects it to the settings.
-    std::function<bool()> BorderLessIsOn = [] { return false; };
 
     // The timers that run from the start; the layout builds them stopped, and the program
     // entry enables them just before the event loop runs.
@@ -45,9 +42,11 @@ public:
     ui::Image* Image1; // the idle picture
     ui::Panel* Panel9;
     ui::Image* Image2; // the collapsed-window picture
-    // The 3D view. A placeholder until the scene's viewer widget takes its place (same name,
-    // same stacking place, client-aligned).
+    // The 3D view: a sky-blue placeholder until SetSceneViewer puts the scene's viewer in.
     QWidget* GLSceneViewer1;
+    // Puts `viewer` in the place of the 3D view (same stacking place, client-aligned, the
+    // pop-up menu PopupMenu1) and deletes the widget that was there. The window owns it.
+    void SetSceneViewer(QWidget* viewer);
     ui::Panel* Panel4; // frame: top
     ui::Panel* Panel5; // right
     ui::Panel* Panel6; // bottom

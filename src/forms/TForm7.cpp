@@ -3,26 +3,10 @@
 #include "forms/LayoutHelpers.h"
 #include "platform/ui/Align.h"
 
-#include <QHBoxLayout>
-
 namespace tolvane {
 
 using namespace forms;
 using ui::Place;
-
-namespace {
-
-ui::Memo* clipboardMemo(QWidget* parent, int n, int left) {
-    auto* m = new ui::Memo(parent);
-    Place(m, left, 32, 104, 50);
-    ui::SetColor(m, Qt::white);
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m->SetText("Clipboard " + std::to_string(n));
-    m->setToolTip(QStringLiteral("Clipboard %1 - you can double click for full screen. ").arg(n));
-    return m;
-}
-
-} // namespace
 
 TForm7::TForm7(ui::PopupMenu* editMenu, QWidget* parent) : ui::Form(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Tolvane 1.0 - Editor"));
@@ -36,36 +20,36 @@ TForm7::TForm7(ui::PopupMenu* editMenu, QWidget* parent) : ui::Form(parent, Qt::
     ui::SetColor(ToolBar1, ui::ColorFromBgr(3258318));
     ToolBar1->setToolTip(QStringLiteral("-"));
     ui::SetAlign(ToolBar1, ui::Align::Top);
-    auto* row = new QHBoxLayout(ToolBar1);
-    row->setContentsMargins(2, 1, 2, 1);
-    row->setSpacing(1);
-    int last = 0;
-    auto button = [&](int number, const char* caption, const char* hint) {
-        if (last && number - last > 2) // separators stand between the groups
-            row->addSpacing(8);
-        last = number;
-        auto* b =
-            new ui::ToolButton(QString::fromLatin1(caption), QString::fromLatin1(hint), ToolBar1);
-        b->setObjectName(QStringLiteral("ToolButton%1").arg(number));
-        row->addWidget(b);
-        return b;
-    };
-    ToolButton2 = button(2, "Copy 1", "Copy 1");
-    ToolButton4 = button(4, "Paste 1", "Paste 1");
-    ToolButton6 = button(6, "Cut 1", "Cut 1");
-    ToolButton10 = button(10, "Copy 2", "Copy 2");
-    ToolButton12 = button(12, "Paste 2", "Paste 2");
-    ToolButton14 = button(14, "Cut 2", "Cut 2");
-    ToolButton18 = button(18, "Copy 3", "Copy 3");
-    ToolButton20 = button(20, "Paste 3", "Paste 3");
-    ToolButton22 = button(22, "Cut 3", "Cut 3");
-    ToolButton28 = button(28, "Copy", "Copy - Main");
-    ToolButton30 = button(30, "Paste", "Paste - Main");
-    ToolButton32 = button(32, "Cut", "Cut - Main");
-    ToolButton36 = button(36, "All", "Select All");
-    ToolButton38 = button(38, "Clips", "Show or Hide the  Memo clipboards.");
-    ToolButton41 = button(41, "Font", "Resize the Fonts.");
-    row->addStretch(1);
+    const auto b = BuildToolBar(ToolBar1, {{2, "Copy 1", "Copy 1"},
+                                           {4, "Paste 1", "Paste 1"},
+                                           {6, "Cut 1", "Cut 1"},
+                                           {10, "Copy 2", "Copy 2"},
+                                           {12, "Paste 2", "Paste 2"},
+                                           {14, "Cut 2", "Cut 2"},
+                                           {18, "Copy 3", "Copy 3"},
+                                           {20, "Paste 3", "Paste 3"},
+                                           {22, "Cut 3", "Cut 3"},
+                                           {28, "Copy", "Copy - Main"},
+                                           {30, "Paste", "Paste - Main"},
+                                           {32, "Cut", "Cut - Main"},
+                                           {36, "All", "Select All"},
+                                           {38, "Clips", "Show or Hide the  Memo clipboards."},
+                                           {41, "Font", "Resize the Fonts."}});
+    ToolButton2 = b[0];
+    ToolButton4 = b[1];
+    ToolButton6 = b[2];
+    ToolButton10 = b[3];
+    ToolButton12 = b[4];
+    ToolButton14 = b[5];
+    ToolButton18 = b[6];
+    ToolButton20 = b[7];
+    ToolButton22 = b[8];
+    ToolButton28 = b[9];
+    ToolButton30 = b[10];
+    ToolButton32 = b[11];
+    ToolButton36 = b[12];
+    ToolButton38 = b[13];
+    ToolButton41 = b[14];
 
     Memo1 = new ui::Memo(this);
     ui::SetColor(Memo1, Qt::yellow);
@@ -80,9 +64,9 @@ TForm7::TForm7(ui::PopupMenu* editMenu, QWidget* parent) : ui::Form(parent, Qt::
     Memo2->hide();
 
     // The clipboards lie over the top of the main memo.
-    Memo3 = clipboardMemo(this, 1, 11);
-    Memo4 = clipboardMemo(this, 2, 132);
-    Memo5 = clipboardMemo(this, 3, 252);
+    Memo3 = MakeClipboardMemo(this, 1, 11, 32, 104, 50, Qt::white);
+    Memo4 = MakeClipboardMemo(this, 2, 132, 32, 104, 50, Qt::white);
+    Memo5 = MakeClipboardMemo(this, 3, 252, 32, 104, 50, Qt::white);
 }
 
 } // namespace tolvane

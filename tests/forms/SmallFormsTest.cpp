@@ -1,5 +1,4 @@
 #include "forms/TForm1.h"
-#include "forms/TForm10.h"
 #include "forms/TForm4.h"
 #include "forms/TForm5.h"
 #include "forms/TForm6.h"
@@ -107,10 +106,26 @@ TEST(SmallForms, CollapsedPictureAndHintPopup) {
     EXPECT_EQ(popup.Memo1->geometry(), QRect(0, 0, 260, 82)) << "the memo covers the labels";
 }
 
-TEST(SmallForms, ShellsExist) {
+TEST(SmallForms, MoveModeWindows) {
     test::App();
-    TForm4 f4;
-    TForm5 f5;
-    TForm10 f10;
-    EXPECT_TRUE(f4.isHidden() && f5.isHidden() && f10.isHidden());
+    TForm4 box;
+    EXPECT_EQ(box.windowTitle(), "Move modus");
+    EXPECT_EQ(box.size(), QSize(372, 233));
+    EXPECT_TRUE(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(box.Panel1->geometry(), QRect(152, 80, 80, 48));
+    EXPECT_EQ(box.RadioButton1->pos(), QPoint(8, 16));
+    EXPECT_EQ(box.RadioButton2->pos(), QPoint(40, 16));
+    EXPECT_TRUE(box.RadioButton1->Checked());
+    EXPECT_FALSE(box.RadioButton2->Checked());
+    EXPECT_EQ(box.Label1->Caption(), "push left mouse button = move window");
+    EXPECT_EQ(box.Label2->Caption(), "push right mouse button = resize window");
+    EXPECT_EQ(box.Label3->Caption(), "push double click close window");
+    EXPECT_EQ(box.Label3->pos(), QPoint(104, 200));
+
+    TForm5 overlay;
+    EXPECT_TRUE(overlay.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(overlay.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_NEAR(overlay.windowOpacity(), 200.0 / 255.0, 0.01);
+    EXPECT_EQ(overlay.palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_TRUE(overlay.findChildren<QWidget*>().isEmpty());
 }

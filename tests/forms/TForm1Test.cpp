@@ -1,7 +1,10 @@
 #include "forms/TForm1.h"
+#include "core/Settings.h"
 #include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
+
+#include <QPointer>
 
 using namespace tolvane;
 
@@ -19,21 +22,25 @@ QStringList entries(const QMenu* menu) {
 TEST(TForm1, FrameLayout) {
     test::App();
     TForm1 form;
-    bool borderLess = false;
-    form.BorderLessIsOn = [&] { return borderLess; };
     form.resize(300, 200);
     form.show();
-    for (bool on : {false, true, false}) {
-        borderLess = on;
-        form.resize(on ? 301 : 299, 200); // any resize lays the frame out again
+    struct Case {
+        Cell borderLess;
+        bool shown;
+    } cases[] = {{"1", false}, {"0", true}, {"", true}, {"2", true}, {1, false}, {"1.0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("BorderLess \"" + c.borderLess.Text() + "\"");
+        Settings[Setting::BorderLess] = c.borderLess;
+        form.resize(299, 201); // any resize lays the frame out again
         form.resize(300, 200);
         EXPECT_EQ(form.Panel4->geometry(), QRect(0, 0, 300, 8));
         EXPECT_EQ(form.Panel5->geometry(), QRect(292, 0, 8, 200));
         EXPECT_EQ(form.Panel6->geometry(), QRect(0, 192, 300, 8));
         EXPECT_EQ(form.Panel7->geometry(), QRect(0, 0, 8, 200));
         for (QWidget* p : {form.Panel4, form.Panel5, form.Panel6, form.Panel7})
-            EXPECT_EQ(p->isVisible(), !on) << "BorderLess " << on;
+            EXPECT_EQ(p->isVisible(), c.shown);
     }
+    Settings.Clear();
     // The client-aligned parts fill the window.
     for (QWidget* w : {(QWidget*)form.Panel8, (QWidget*)form.Panel9, form.GLSceneViewer1})
         EXPECT_EQ(w->geometry(), QRect(0, 0, 300, 200));
@@ -60,6 +67,26 @@ TEST(TForm1, NeverTakesTheFocusAndStacksItsPanels) {
     EXPECT_EQ(form.ProgressBar1->value(), 100);
     EXPECT_EQ(form.Image1->parentWidget(), form.Panel8);
     EXPECT_EQ(form.Image2->parentWidget(), form.Panel9);
+}
+
+TEST(TForm1, SceneViewerTakesThePlaceholdersPlace) {
+    test::App();
+    TForm1 form;
+    form.resize(300, 200);
+    form.show();
+    QPointer<QWidget> placeholder = form.GLSceneViewer1;
+    auto* viewer = new QWidget;
+    form.SetSceneViewer(viewer);
+    EXPECT_TRUE(placeholder.isNull());
+    EXPECT_EQ(form.GLSceneViewer1, viewer);
+    EXPECT_EQ(viewer->parentWidget(), &form);
+    EXPECT_EQ(viewer->geometry(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(viewer->contextMenuPolicy(), Qt::CustomContextMenu);
+    const auto children = form.children();
+    EXPECT_GT(children.indexOf(viewer), children.indexOf(form.Panel9));
+    EXPECT_LT(children.indexOf(viewer), children.indexOf(form.Panel4));
+    form.resize(320, 240);
+    EXPECT_EQ(viewer->geometry(), QRect(0, 0, 320, 240));
 }
 
 TEST(TForm1, MenuPanel) {

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 using namespace tolvane;
@@ -53,21 +58,72 @@ TEST(Controls, ChangeHandlerRunsOnlyOnARealChange) {
     EXPECT_FALSE(radioB->Checked());
 }
 
-TEST(Controls, HandlerErrorsBecomeMessagesWhenTheToolkitRunsThem) {
+TEST(Controls, HandlerErrorsBecomeMessagesOrReachTheCodeThatSetTheControl) {
     test::App();
     std::vector<std::string> messages;
     SetMessageHook([&](const std::string&, const std::string& text) { messages.push_back(text); });
     QWidget parent;
     auto* box = new ui::CheckBox("D", &parent);
+    auto* bar = new ui::ScrollBar(&parent);
     box->OnChange = [] { throw std::runtime_error("error, nr"); };
-    box->SetChecked(true); // the change signal runs the handler guarded
-    EXPECT_TRUE(box->Checked());
-    EXPECT_THROW(box->OnChange(), std::runtime_error) << "a direct call reaches the caller";
-    auto guarded = ui::GuardHandler([](int n) { throw std::out_of_range(std::to_string(n)); });
-    guarded(7);
-    ui::RunGuarded([] { throw 42; });
+    bool caught = false;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> messages; // recorded by the end of the case
+        bool caught;                       // the outer handler saw the error
+    } cases[] = {
+        {"a click: the toolkit runs the handler", [&] { box->click(); }, {"error, nr"}, false},
+        {"a handler sets the box and lets the error go",
+         [&] {
+             bar->OnChange = [&] { box->SetChecked(!box->Checked()); };
+             bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); // as a user would
+         },
+         {"error, nr"},
+         false},
+        {"a handler sets the box and catches the error",
+         [&] {
+             bar->OnChange = [&] {
+                 try {
+                     box->SetChecked(!box->Checked());
+                 } catch (const std::runtime_error&) {
+                     caught = true;
+                 }
+             };
+             bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+         },
+         {},
+         true},
+        {"a handler that a change handler's modal loop runs reports its own error",
+         [&] {
+             auto* other = new ui::CheckBox("M", &parent);
+             other->OnChange = [] { ui::RunGuarded([] { throw std::runtime_error("inner"); }); };
+             EXPECT_NO_THROW(other->SetChecked(true));
+         },
+         {"inner"},
+         false},
+        {"a direct call", [&] { EXPECT_THROW(box->OnChange(), std::runtime_error); }, {}, false},
+        {"code outside any handler",
+         [&] { EXPECT_THROW(box->SetChecked(!box->Checked()), std::runtime_error); },
+         {},
+         false},
+        {"a guarded callable",
+         [&] { ui::GuardHandler([](int n) { throw std::out_of_range(std::to_string(n)); })(7); },
+         {"7"},
+         false},
+        {"not an exception class",
+         [&] { ui::RunGuarded([] { throw 42; }); },
+         {"error, unknown failure"},
+         false},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        caught = false;
+        c.act();
+        EXPECT_EQ(messages, c.messages) << c.what;
+        EXPECT_EQ(caught, c.caught) << c.what;
+    }
     SetMessageHook({});
-    EXPECT_EQ(messages, (std::vector<std::string>{"error, nr", "7", "error, unknown failure"}));
 }
 
 TEST(Controls, AlignClientFillsAndNoneRestores) {
@@ -100,4 +156,31 @@ TEST(Controls, TextsCrossAsLatin1) {
     label->SetCaption(bytes);
     EXPECT_EQ(label->Caption(), bytes);
     EXPECT_EQ(label->pos(), QPoint(3, 4));
+}
+
+TEST(Controls, ImageLoadsAPictureFileOrKeepsItsPicture) {
+    test::App();
+    const std::string dir = ::testing::TempDir();
+    const std::string good = dir + "/tolvane-image-\xe9.png"; // a name that is not UTF-8
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+        std::ofstream(good, std::ios::binary).write(png.constData(), png.size());
+    }
+    const std::string bad = dir + "/tolvane-image-bad.png";
+    std::ofstream(bad, std::ios::binary) << "not a picture";
+
+    ui::Image image(nullptr);
+    EXPECT_TRUE(image.hasScaledContents());
+    EXPECT_TRUE(image.LoadFromFile(good));
+    EXPECT_EQ(image.Picture().size(), QSize(4, 3));
+    EXPECT_FALSE(image.LoadFromFile(bad));
+    EXPECT_FALSE(image.LoadFromFile(dir + "/missing.png"));
+    EXPECT_EQ(image.Picture().size(), QSize(4, 3));
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
 }

@@ -15,9 +15,10 @@ inline constexpr uint32_t KEYEVENTF_KEYUP = 2;
 class KeyboardBackend {
 public:
     virtual ~KeyboardBackend() = default;
-    // Layout lookup of a character: low byte virtual key, high byte shift state (1 Shift,
-    // 2 Ctrl, 4 Alt); -1 when the layout cannot produce it.
-    virtual int16_t VkKeyScan(char c) = 0;
+    // Layout lookup of a character (a Unicode code point, see SendKeys below):
+    // low byte virtual key, high byte shift state (1 Shift, 2 Ctrl, 4 Alt); -1 when the
+    // layout cannot produce it.
+    virtual int16_t VkKeyScan(char32_t c) = 0;
     // Scan code of a virtual key.
     virtual uint8_t MapVirtualKey(uint8_t vk) = 0;
     virtual void KeyEvent(uint8_t vk, uint8_t scan, uint32_t flags) = 0;
@@ -32,7 +33,9 @@ void SetKeyboardBackend(std::shared_ptr<KeyboardBackend> backend);
 std::shared_ptr<KeyboardBackend> GetKeyboardBackend();
 
 // True when the string was not empty and processed to its end. Messages go to ShowMessage with
-// the caption "SendKeys". A bad repeat count throws std::invalid_argument.
+// the caption "SendKeys". A bad repeat count throws std::invalid_argument. The string is read
+// as UTF-8; a byte that does not begin a valid sequence stands for its Latin-1 character.
+// Every modifier pressed by the string is released before SendKeys returns or throws.
 bool SendKeys(const std::string& keys, bool wait);
 
 } // namespace tolvane

@@ -6,6 +6,9 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
+#include <fstream>
+#include <iterator>
+
 namespace tolvane::ui {
 
 QString FromBytes(const std::string& bytes) {
@@ -124,14 +127,16 @@ RadioButton::RadioButton(const QString& caption, QWidget* parent)
 }
 
 void RadioButton::SetChecked(bool checked) {
-    if (!checked && isChecked() && group()) {
-        // The toolkit keeps one radio of a group checked; code may leave none.
-        group()->setExclusive(false);
-        setChecked(false);
-        group()->setExclusive(true);
-        return;
-    }
-    setChecked(checked);
+    RunChange([&] {
+        if (!checked && isChecked() && group()) {
+            // The toolkit keeps one radio of a group checked; code may leave none.
+            group()->setExclusive(false);
+            setChecked(false);
+            group()->setExclusive(true);
+            return;
+        }
+        setChecked(checked);
+    });
 }
 
 ScrollBar::ScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
@@ -149,8 +154,14 @@ Image::Image(QWidget* parent) : MouseEvents<QLabel>(parent) {
 }
 
 bool Image::LoadFromFile(const std::string& path) {
+    // Read as bytes: a file name is bytes too, whatever the locale's encoding.
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     QPixmap picture;
-    if (!picture.load(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()))))
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(data.data()),
+                              static_cast<uint>(data.size())))
         return false;
     setPixmap(picture);
     return true;

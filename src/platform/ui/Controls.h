@@ -149,7 +149,9 @@ class CheckBox : public MouseEvents<QCheckBox> {
 public:
     CheckBox(const QString& caption, QWidget* parent);
     bool Checked() const { return isChecked(); }
-    void SetChecked(bool checked) { setChecked(checked); }
+    void SetChecked(bool checked) {
+        RunChange([&] { setChecked(checked); });
+    }
     Event<> OnChange;
 };
 
@@ -168,7 +170,9 @@ class ScrollBar : public QScrollBar {
 public:
     explicit ScrollBar(QWidget* parent);
     int Position() const { return value(); }
-    void SetPosition(int position) { setValue(position); }
+    void SetPosition(int position) {
+        RunChange([&] { setValue(position); });
+    }
     Event<> OnChange;
 };
 
@@ -176,7 +180,9 @@ class Edit : public MouseEvents<QLineEdit> {
 public:
     Edit(const QString& text, QWidget* parent);
     std::string Text() const { return ToBytes(text()); }
-    void SetText(const std::string& text) { setText(FromBytes(text)); }
+    void SetText(const std::string& text) {
+        RunChange([&] { setText(FromBytes(text)); });
+    }
     Event<> OnChange;
 };
 

@@ -6,10 +6,13 @@
 //     form.Button5->OnClick = [&form] { Button5Click(form); };
 // An empty event does nothing when it fires.
 //
-// When the toolkit fires an event (a click, a tick, a change signal, also one caused by code
-// that sets a check box), the handler runs through RunGuarded: an error escaping it becomes a
-// message box and the program goes on. Calling an event directly (`form.Button5->OnClick()`)
-// runs the handler unguarded, so the error reaches the caller.
+// When the toolkit fires an event (a click, a tick, a change signal), the handler runs
+// through RunGuarded: an error escaping it becomes a message box and the program goes on.
+// Two cases let the error reach code instead, as if the handler had been called directly:
+// - calling an event directly (`form.Button5->OnClick()`);
+// - a change handler fired by code that sets a control through our setters
+//   (`SetChecked`, `SetPosition`, `SetText`): the error comes out of the setter, so that the
+//   handler that set the control sees it.
 #include <functional>
 #include <utility>
 
@@ -18,6 +21,10 @@ namespace tolvane::ui {
 // Runs `body`; an exception escaping it is shown through tolvane::ShowMessage with the
 // program's caption and its text, and swallowed.
 void RunGuarded(const std::function<void()>& body);
+
+// Runs a toolkit call that may fire change handlers at once; an error escaping one of them
+// comes out of this call (our setters use it).
+void RunChange(const std::function<void()>& change);
 
 // Wraps a callable so that each call runs guarded (see RunGuarded).
 template <class F> auto GuardHandler(F fn) {
