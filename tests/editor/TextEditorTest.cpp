@@ -2,6 +2,7 @@
 // the system clipboard and the memo clipboards, the show/hide and font-size values, its
 // remembered place, and the key-file text passing through its memo unchanged.
 #include "editor/TextEditor.h"
+#include "editor/CommandEditorToolBar.h"
 #include "editor/EditMenu.h"
 #include "forms/TForm1.h"
 #include "platform/registry/RegStore.h"
@@ -94,8 +95,11 @@ protected:
         main = std::make_unique<TForm1>();
         form = std::make_unique<TForm7>(main->PopupMenu2);
         InstallTextEditor(*form, kKeySet);
+        quib = std::make_unique<TForm10>();
+        InstallCommandEditorToolBar(*quib);
     }
     void TearDown() override {
+        quib.reset();
         form.reset();
         main.reset();
         TempHive::TearDown();
@@ -104,47 +108,61 @@ protected:
 
     std::unique_ptr<TForm1> main;
     std::unique_ptr<TForm7> form;
+    std::unique_ptr<TForm10> quib; // the command editor
 };
 
-TEST_F(TextEditorTest, ClipboardMemosRoundTrip) {
+TEST_F(TextEditorTest, ClipboardMemosRoundTripInBothEditors) {
     struct Case {
+        const char* editor;
+        ClipboardMemos memos;
         int n;
-        bool cut;
-        ui::ToolButton* TForm7::*into;
-        ui::ToolButton* TForm7::*paste;
-    } cases[] = {
-        {1, false, &TForm7::ToolButton2, &TForm7::ToolButton4},
-        {1, true, &TForm7::ToolButton6, &TForm7::ToolButton4},
-        {2, false, &TForm7::ToolButton10, &TForm7::ToolButton12},
-        {2, true, &TForm7::ToolButton14, &TForm7::ToolButton12},
-        {3, false, &TForm7::ToolButton18, &TForm7::ToolButton20},
-        {3, true, &TForm7::ToolButton22, &TForm7::ToolButton20},
+        ui::ToolButton* copy;
+        ui::ToolButton* cut;
+        ui::ToolButton* paste;
+    };
+    const ClipboardMemos text = TextEditorMemos(*form);
+    const ClipboardMemos script = CommandEditorMemos(*quib);
+    const Case cases[] = {
+        {"text", text, 1, form->ToolButton2, form->ToolButton6, form->ToolButton4},
+        {"text", text, 2, form->ToolButton10, form->ToolButton14, form->ToolButton12},
+        {"text", text, 3, form->ToolButton18, form->ToolButton22, form->ToolButton20},
+        {"script", script, 1, quib->ToolButton1, quib->ToolButton3, quib->ToolButton2},
+        {"script", script, 2, quib->ToolButton10, quib->ToolButton14, quib->ToolButton12},
+        {"script", script, 3, quib->ToolButton18, quib->ToolButton22, quib->ToolButton20},
     };
     form->show();
+    quib->show();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.n) + (c.cut ? " cut" : " copy"));
-        form->Memo1->SetText("first line\r\nabc \xE9t\xE9\r\nlast\r\n");
-        form->Memo1->setFocus();
-        Select(form->Memo1, "abc \xE9t\xE9");
-        (form.get()->*c.into)->click();
-        EXPECT_EQ(Clip(c.n)->Text(), "abc \xE9t\xE9\r\n") << "exactly the selection";
-        EXPECT_EQ(ClipboardText(), "abc \xE9t\xE9");
-        EXPECT_EQ(form->Memo1->Text(),
-                  c.cut ? "first line\r\n\r\nlast\r\n" : "first line\r\nabc \xE9t\xE9\r\nlast\r\n");
+        for (bool cut : {false, true}) {
+            SCOPED_TRACE(std::string(c.editor) + " " + std::to_string(c.n) +
+                         (cut ? " cut" : " copy"));
+            ui::Memo* main = c.memos.main;
+            ui::Memo* clip = c.memos.Clipboard(c.n);
+            main->SetText("first line\r\nabc \xE9t\xE9\r\nlast\r\n");
+            main->setFocus();
+            Select(main, "abc \xE9t\xE9");
+            (cut ? c.cut : c.copy)->click();
+            EXPECT_EQ(clip->Text(), "abc \xE9t\xE9\r\n") << "exactly the selection";
+            EXPECT_EQ(ClipboardText(), "abc \xE9t\xE9");
+            EXPECT_EQ(main->Text(), cut ? "first line\r\n\r\nlast\r\n"
+                                        : "first line\r\nabc \xE9t\xE9\r\nlast\r\n");
 
-        // Another program changes the system clipboard; Paste n brings clipboard n's text.
-        SetClipboardText("from elsewhere");
-        form->Memo1->SetText("xy");
-        CaretTo(form->Memo1, 1);
-        (form.get()->*c.paste)->click();
-        EXPECT_EQ(form->Memo1->Text(), "xabc \xE9t\xE9y\r\n") << "inserted at the caret";
-        EXPECT_EQ(ClipboardText(), "abc \xE9t\xE9") << "clipboard n's text stays on the clipboard";
-        EXPECT_EQ(Clip(c.n)->Text(), "abc \xE9t\xE9\r\n");
-        for (int other = 1; other <= 3; ++other)
-            if (other != c.n) {
-                EXPECT_EQ(Clip(other)->Text(), "Clipboard " + std::to_string(other) + "\r\n");
+            // Another program changes the system clipboard; Paste n brings clipboard n's text.
+            SetClipboardText("from elsewhere");
+            main->SetText("xy");
+            CaretTo(main, 1);
+            c.paste->click();
+            EXPECT_EQ(main->Text(), "xabc \xE9t\xE9y\r\n") << "inserted at the caret";
+            EXPECT_EQ(ClipboardText(), "abc \xE9t\xE9") << "clipboard n's text stays there";
+            EXPECT_EQ(clip->Text(), "abc \xE9t\xE9\r\n");
+            for (int other = 1; other <= 3; ++other) {
+                if (other != c.n) {
+                    EXPECT_EQ(c.memos.Clipboard(other)->Text(),
+                              "Clipboard " + std::to_string(other) + "\r\n");
+                }
             }
-        Clip(c.n)->SetText("Clipboard " + std::to_string(c.n));
+            clip->SetText("Clipboard " + std::to_string(c.n));
+        }
     }
 }
 
@@ -220,8 +238,15 @@ TEST_F(TextEditorTest, ShowOrHideTheClipboards) {
         EXPECT_EQ(Clip(3)->geometry(), QRect(252, 32, 104, 50));
         EXPECT_EQ(Stored(EditorGlobalKey, value), c.written);
     }
-    // The command editor's value is its own.
+    // The command editor's button keeps its own value.
     EXPECT_EQ(Stored(EditorGlobalKey, "HideShowTheMemoClipboards"), std::nullopt);
+    quib->show();
+    quib->ToolButton28->click();
+    EXPECT_EQ(Stored(EditorGlobalKey, "HideShowTheMemoClipboards"), 1);
+    quib->ToolButton28->click();
+    EXPECT_EQ(Stored(EditorGlobalKey, "HideShowTheMemoClipboards"), 0);
+    EXPECT_TRUE(quib->Memo6->isHidden() && quib->Memo7->isHidden() && quib->Memo8->isHidden());
+    EXPECT_EQ(Stored(EditorGlobalKey, value), 1);
 }
 
 TEST_F(TextEditorTest, DoubleClickFillsTheWindowAndBack) {
@@ -232,11 +257,24 @@ TEST_F(TextEditorTest, DoubleClickFillsTheWindowAndBack) {
     EXPECT_EQ(children.last(), Clip(3)) << "on top";
     DoubleClick(Clip(3));
     EXPECT_EQ(Clip(3)->geometry(), QRect(252, 32, 104, 50));
+
+    // The command editor: a clipboard fills the script area; the script fills the window.
+    quib->show();
+    const QRect scriptArea = quib->GroupBox4->geometry();
+    DoubleClick(quib->Memo7);
+    EXPECT_EQ(quib->Memo7->geometry(), quib->Memo5->geometry());
+    DoubleClick(quib->Memo7);
+    EXPECT_EQ(quib->Memo7->geometry(), QRect(144, 232, 104, 48));
+    DoubleClick(quib->Memo5);
+    EXPECT_EQ(quib->GroupBox4->geometry(), quib->rect());
+    EXPECT_EQ(quib->children().last(), quib->GroupBox4);
+    EXPECT_EQ(quib->Memo5->parentWidget()->children().last(), quib->Memo5);
+    DoubleClick(quib->Memo5);
+    EXPECT_EQ(quib->GroupBox4->geometry(), scriptArea);
+    EXPECT_EQ(quib->Memo5->parentWidget()->children().last(), quib->Memo8) << "clipboards in front";
 }
 
 TEST_F(TextEditorTest, FontSizeCycle) {
-    ui::Memo scriptMemo(nullptr); // stands in for the command editor's script memo
-    AddFontSizeMemo(&scriptMemo);
     struct Case {
         std::optional<int> stored;
         std::vector<int> clicks; // the size after each click
@@ -256,12 +294,14 @@ TEST_F(TextEditorTest, FontSizeCycle) {
             RegWriteInteger(EditorGlobalKey, "fontsize", *c.stored, HKEY_CURRENT_USER);
         else
             RegDeleteValue(EditorGlobalKey, "fontsize", HKEY_CURRENT_USER);
+        bool textEditor = true; // both editors' buttons step the same value
         for (int size : c.clicks) {
-            form->ToolButton41->click();
+            (textEditor ? form->ToolButton41 : quib->ToolButton35)->click();
+            textEditor = !textEditor;
             EXPECT_EQ(Stored(EditorGlobalKey, "fontsize"), size);
             EXPECT_EQ(form->Memo1->font().pointSize(), size);
-            EXPECT_EQ(scriptMemo.font().pointSize(), size);
-            EXPECT_TRUE(form->Memo1->font().bold());
+            EXPECT_EQ(quib->Memo5->font().pointSize(), size);
+            EXPECT_TRUE(form->Memo1->font().bold() && quib->Memo5->font().bold());
         }
     }
     EXPECT_EQ(Clip(1)->font().pointSize(), form->font().pointSize()) << "clipboards keep theirs";
