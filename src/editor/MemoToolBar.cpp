@@ -101,6 +101,17 @@ void ApplyEditorFontSize(int points) {
         }
 }
 
+int ApplyStoredEditorFontSize() {
+    int size = RegReadInteger(EditorGlobalKey, kFontSize, HKEY_CURRENT_USER);
+    if (size > 32 || size < 8) {
+        size = 8;
+        RegWriteInteger(EditorGlobalKey, kFontSize, size, HKEY_CURRENT_USER);
+    }
+    if (size > 8)
+        ApplyEditorFontSize(size);
+    return size;
+}
+
 int NextFontSize() {
     int size = RegReadInteger(EditorGlobalKey, kFontSize, HKEY_CURRENT_USER);
     if (size > 32 || size < 4) {

@@ -58,6 +58,10 @@ void ToggleFill(ui::Memo* clipboard);
 void AddFontSizeMemo(QPlainTextEdit* memo);
 // Sets the font size of every such memo, in points.
 void ApplyEditorFontSize(int points);
+// At start: a stored `fontsize` outside 8..32 (or none) becomes 8 in the registry; a size
+// above 8 goes to the main memos, which otherwise keep the font of their layouts. Returns the
+// size.
+int ApplyStoredEditorFontSize();
 // The font button of either editor: the stored `fontsize` steps by 4 from 8 to 36 and then
 // starts again at 8; a stored size outside 4..32 (or none) first becomes 4. Writes each step
 // and applies the result to the main memos. Returns the new size.

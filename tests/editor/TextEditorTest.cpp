@@ -307,6 +307,33 @@ TEST_F(TextEditorTest, FontSizeCycle) {
     EXPECT_EQ(Clip(1)->font().pointSize(), form->font().pointSize()) << "clipboards keep theirs";
 }
 
+TEST_F(TextEditorTest, StoredFontSizeAtStart) {
+    const QFont layoutFont = form->Memo1->font();
+    struct Case {
+        std::optional<int> stored;
+        int written;  // the value afterwards
+        int memoSize; // -1: the layout's font
+    } cases[] = {{7, 8, -1}, {33, 8, -1},  {std::nullopt, 8, -1},
+                 {8, 8, -1}, {12, 12, 12}, {32, 32, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "missing");
+        form->Memo1->setFont(layoutFont);
+        quib->Memo5->setFont(layoutFont);
+        if (c.stored)
+            RegWriteInteger(EditorGlobalKey, "fontsize", *c.stored, HKEY_CURRENT_USER);
+        else
+            RegDeleteValue(EditorGlobalKey, "fontsize", HKEY_CURRENT_USER);
+        EXPECT_EQ(ApplyStoredEditorFontSize(), c.written);
+        EXPECT_EQ(Stored(EditorGlobalKey, "fontsize"), c.written);
+        for (ui::Memo* m : {form->Memo1, quib->Memo5}) {
+            if (c.memoSize < 0)
+                EXPECT_EQ(m->font(), layoutFont);
+            else
+                EXPECT_EQ(m->font().pointSize(), c.memoSize);
+        }
+    }
+}
+
 TEST_F(TextEditorTest, FirstUsePlaceThenTheRememberedOne) {
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
     EXPECT_EQ(form->pos(), QPoint(10, 10));
