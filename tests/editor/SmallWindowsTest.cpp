@@ -53,6 +53,11 @@ QString Xdotool(const QStringList& args) {
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
+// Where the window manager shows a window: its position and size as xdotool reports them.
+QString XGeometry(QWidget* w) {
+    return Xdotool({"getwindowgeometry", QString::number(w->winId())}).section('\n', 1);
+}
+
 void SetSettings(int left, int top, int width, int height, int borderLess) {
     std::vector<std::string> v(SettingCount, "0");
     v[0] = std::to_string(left);
@@ -148,7 +153,9 @@ TEST_F(SmallWindowsTest, CollapsedPictureStandsInForTheMainWindow) {
     picture->show();
     ASSERT_TRUE(WaitFor([&] { return x.FrameExtents(picture->winId()).size() == 4; }))
         << "the window manager did not take the window";
-    EXPECT_EQ(picture->geometry(), QRect(50, 60, 120, 80));
+    // Where the X server has it (the toolkit's own idea of a frameless window's position can
+    // lag behind the window manager's notifications).
+    EXPECT_EQ(XGeometry(picture.get()), "  Position: 50,60 (screen: 0)\n  Geometry: 120x80");
     EXPECT_EQ(picture->Image2->geometry(), QRect(0, 0, 120, 80));
     EXPECT_EQ(picture->Image2->Picture().toImage().pixelColor(0, 0), QColor(Qt::red));
     EXPECT_FALSE(main->CheckBox4->Checked());
@@ -185,12 +192,8 @@ TEST_F(SmallWindowsTest, CollapsedPictureStandsInForTheMainWindow) {
         Xdotool({"mousemove", "--sync", QString::number(at.x() + dx), QString::number(at.y())});
     ASSERT_TRUE(WaitFor([&] { return picture->isHidden() && main->isVisible(); }))
         << "the picture did not give way";
-    EXPECT_EQ(main->geometry(), QRect(310, 220, 420, 330));
-}
-
-// Where the window manager shows a window: its position and size as xdotool reports them.
-QString XGeometry(QWidget* w) {
-    return Xdotool({"getwindowgeometry", QString::number(w->winId())}).section('\n', 1);
+    ASSERT_TRUE(WaitFor([&] { return x.FrameExtents(main->winId()).size() == 4; }));
+    EXPECT_EQ(XGeometry(main.get()), "  Position: 310,220 (screen: 0)\n  Geometry: 420x330");
 }
 
 class EditorPlaceTest : public tolvane::test::TempHive {};
