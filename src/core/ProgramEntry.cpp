@@ -8,6 +8,7 @@
 #include "core/RegistryDefaults.h"
 #include "core/Startup.h"
 #include "core/StartupTiming.h"
+#include "editor/EditorHandlers.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "forms/TForm10.h"
@@ -39,6 +40,7 @@ TForm7* Form7 = nullptr;
 TForm8* Form8 = nullptr;
 TForm10* Form10 = nullptr;
 MainScene* Form1Scene = nullptr;
+int AutohideRearm = 0;
 
 namespace {
 
@@ -159,10 +161,16 @@ int RunProgram(int argc, char** argv) {
     // An error in the design window's creation is shown and the program goes on without it.
     std::shared_ptr<DesignContext> design;
     ui::RunGuarded([&] { design = SetUpDesignWindow(*Form1, *Form3, designLinks); });
+    // The text editor, the collapsed-window picture, the key-hint popup, the command editor's
+    // tool bar and the main window's edit menu.
+    ui::RunGuarded([&] {
+        editor::InstallEditorHandlers(*Form1, *Form6, *Form7, *Form8, *Form10,
+                                      KeySetKey(KeySetName), AutohideRearm);
+    });
     // HANDLERS-TO-INSTALL: the key click, hover and drag (src/interaction), the command
-    // channel's pollers and the menu panel (src/channel), the command editor and the text
-    // editor (src/editor). Each subsystem's install function is called here once its branch
-    // has landed.
+    // channel's pollers and the menu panel (src/channel), the command editor's window
+    // (src/editor). Each subsystem's install function is called here once its branch has
+    // landed.
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 

@@ -25,6 +25,9 @@ extern TForm8* Form8;   // key-hint popup
 extern TForm10* Form10; // command editor
 // The main window's fixed scene with its cadencer, physics world and sound manager and library.
 extern MainScene* Form1Scene;
+// 1 while the pointer's return over the main window is to tick its auto-hide box again (set
+// when the collapsed-window picture shows).
+extern int AutohideRearm;
 
 // Runs the program; returns its exit status: 0 after the main window closed, 1 when start-up
 // failed (then no event loop ran).
