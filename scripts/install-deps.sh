@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   libassimp-dev libopenal-dev libopenal1 libsndfile1-dev
-  libsqlite3-dev libx11-dev libxtst-dev libxcb1-dev
+  libsqlite3-dev libx11-dev libxtst-dev libxi-dev libxcb1-dev
   googletest libgtest-dev libgmock-dev locales
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils
   libgl1-mesa-dri mesa-utils

@@ -1,0 +1,182 @@
+#include "core/KeyFileReader.h"
+
+#include "core/RegistryDefaults.h"
+#include "core/RestartScript.h"
+#include "platform/registry/RegStore.h"
+#include "platform/ui/Messages.h"
+
+#include <fstream>
+#include <optional>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string keyScriptName(int key, const std::string& ext) {
+    return "key" + std::to_string(key) + ext;
+}
+
+// A start script whose file name is also a key's script file name would silently replace
+// that key's script, and one named restart.ahk would be replaced by the restart script and
+// restart the program at every start; such a key set is refused before anything is written.
+void checkStartScriptName(const std::vector<KeyRecord>& records, const std::string& keySetName) {
+    const KeyRecord& end = records.back();
+    std::string startName = keySetName + end.scriptExt;
+    if (startName == RestartScriptName)
+        throw KeyFileError("error, the start script " + startName +
+                               " would be replaced by the restart script, rename the key set",
+                           "start script name clash");
+    for (const KeyRecord& r : records) {
+        if (!r.isEnd && keyScriptName(r.key, r.scriptExt) == startName)
+            throw KeyFileError("error, the start script " + startName +
+                                   " would replace the script of key " + std::to_string(r.key) +
+                                   ", rename the key set",
+                               "start script name clash");
+    }
+}
+
+// False when the sound file could not be opened (the caller tells the user).
+bool addSound(const KeyReaderContext& context, const KeyRecord& r) {
+    KeySoundNames[r.key].clear();
+    // An empty sound line means a silent key, not a missing file.
+    if (r.soundLine.empty() || !context.addSound)
+        return true;
+    bool added = false;
+    try {
+        added = context.addSound(r.soundLine);
+    } catch (const std::exception& e) {
+        throw KeyFileError(MsgSoundFile, e.what());
+    }
+    if (added)
+        KeySoundNames[r.key] = FileNameOf(r.soundLine);
+    return added;
+}
+
+void commit(std::optional<RegBatch>& batch) {
+    try {
+        batch->Commit(); // a lost hint must fail start-up, not vanish on stderr
+    } catch (const std::exception& e) {
+        throw KeyFileError(MsgRecordsFailed, e.what());
+    }
+    batch.reset();
+}
+
+void buildObject(const KeyReaderContext& context, const KeyRecord& r,
+                 const ParsedFieldRow& fields) {
+    if (!context.buildKeyObject)
+        return;
+    try {
+        context.buildKeyObject(r.key, fields, r.pictureLine);
+    } catch (const KeyFileError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw KeyFileError(MsgRecordsFailed, "key " + std::to_string(r.key) + ": " + e.what());
+    }
+}
+
+} // namespace
+
+std::string ScriptBlockText(const std::vector<std::string>& scriptLines) {
+    std::string text = std::string(ScriptBlockStart) + "\r\n";
+    if (scriptLines.empty())
+        text += "\r\n";
+    for (const std::string& line : scriptLines)
+        text += line + "\r\n";
+    return text + ScriptBlockEnd + "\r\n";
+}
+
+void WriteScriptFile(const fs::path& path, const std::string& ext,
+                     const std::vector<std::string>& scriptLines) {
+    const bool interpreted = ext == ".ahk";
+    const char* lineEnd = interpreted ? "\r\n" : "\n";
+    std::string text;
+    for (const std::string& line : scriptLines)
+        text += line + lineEnd;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw KeyFileError(MsgRecordsFailed, "cannot write " + path.string());
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out)
+            throw KeyFileError(MsgRecordsFailed, "cannot write " + path.string());
+    }
+    if (!interpreted) {
+        // Run bit wherever the file may be read, so the program can start it.
+        std::error_code ec;
+        fs::perms p = fs::status(path, ec).permissions();
+        fs::perms add = fs::perms::none;
+        if ((p & fs::perms::owner_read) != fs::perms::none)
+            add |= fs::perms::owner_exec;
+        if ((p & fs::perms::group_read) != fs::perms::none)
+            add |= fs::perms::group_exec;
+        if ((p & fs::perms::others_read) != fs::perms::none)
+            add |= fs::perms::others_exec;
+        if (!ec)
+            fs::permissions(path, add, fs::perm_options::add, ec);
+        if (ec)
+            throw KeyFileError(MsgRecordsFailed, "cannot make " + path.string() + " runnable");
+    }
+}
+
+void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContext& context) {
+    std::vector<KeyRecord> records = ParseKeyRecords(lines);
+    if (context.workDir.empty())
+        throw KeyFileError(MsgRecordsFailed, "no work directory");
+    // The start script's file name starts with the key set's name: it must stay a plain name.
+    const std::string& name = context.keySetName;
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+        throw KeyFileError(MsgRecordsFailed, "no usable key-set name");
+    checkStartScriptName(records, context.keySetName);
+
+    ParsedFieldRow parsed;
+    parsed.fill(Cell(0));
+    const std::string hintKey = KeySetKey(context.keySetName) + "\\KeyHintText";
+
+    std::optional<RegBatch> batch; // thousands of hint texts: one transaction
+    batch.emplace();
+    for (const KeyRecord& r : records) {
+        const int k = r.key;
+        for (size_t i = 0; i < r.fields.size(); ++i) {
+            parsed[i + 1] = Cell(r.fields[i]);
+            KeyFields(k, static_cast<int>(i + 1)) = Cell(r.fields[i]);
+        }
+        KeyScriptExts[k] = r.scriptExt;
+        KeyLines(k, 9) = r.pictureLine;
+        KeyLines(k, 10) = r.soundLine;
+        KeyLines(k, 11) = r.noteLine;
+        KeyLines(k, 12) = r.fieldsLine;
+        KeyLines(k, 13) = r.scriptTypeLine;
+        KeyLines(k, 15) = ScriptBlockText(r.scriptLines);
+
+        if (r.isEnd)
+            WriteScriptFile(context.workDir / (context.keySetName + r.scriptExt), r.scriptExt,
+                            r.scriptLines);
+        else
+            WriteScriptFile(context.workDir / keyScriptName(k, r.scriptExt), r.scriptExt,
+                            r.scriptLines);
+
+        if (r.pictureLine.empty() && r.soundLine.empty())
+            continue;
+        try {
+            RegWriteString(hintKey, std::to_string(k), HintFromPicture(r.pictureLine),
+                           HKEY_CURRENT_USER);
+        } catch (const std::exception& e) {
+            throw KeyFileError(MsgRecordsFailed, e.what());
+        }
+        if (!addSound(context, r)) {
+            // The hive stays free for other key sets' scripts while the message is open.
+            commit(batch);
+            ShowMessage(ProgramCaption(), MsgSoundFile);
+            batch.emplace();
+        }
+        if (!r.isEnd)
+            buildObject(context, r, parsed);
+    }
+    commit(batch);
+    RecordCount = records.back().key;
+}
+
+} // namespace tolvane

@@ -1,0 +1,19 @@
+#pragma once
+// restart.ahk: run by the interpreter, it tells the running instance to quit (its `quit`
+// value), reads the program's path from the key set's `path` value and starts it again.
+#include <filesystem>
+#include <string>
+
+namespace tolvane {
+
+inline constexpr const char* RestartScriptName = "restart.ahk";
+
+// The script's three lines, each ending in CR LF; the key-set name escaped for the
+// interpreter (an ordinary name stands as it is, blanks included).
+std::string RestartScriptText(const std::string& keySetName);
+
+// Writes workDir/restart.ahk, replacing an earlier file. Throws KeyFileError with start-up's
+// message when it cannot be written.
+void WriteRestartScript(const std::filesystem::path& workDir, const std::string& keySetName);
+
+} // namespace tolvane

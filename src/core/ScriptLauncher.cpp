@@ -1,0 +1,70 @@
+#include "core/ScriptLauncher.h"
+
+#include "core/RegistryDefaults.h"
+#include "core/RestartScript.h"
+#include "platform/keyboard/SendKeys.h"
+#include "platform/process/Process.h"
+#include "platform/registry/RegStore.h"
+
+#include <iostream>
+
+namespace tolvane {
+namespace {
+
+// Without a work directory a script name would be looked up on PATH: never start that.
+void requireWorkDir(const ScriptPlace& place) {
+    if (place.workDir.empty())
+        throw ScriptStartError("no work directory to start scripts from");
+}
+
+void start(const std::vector<std::string>& argv) {
+    std::string error;
+    if (!StartProcess(argv, &error))
+        throw ScriptStartError("cannot start " + argv.front() + (error.empty() ? "" : ": ") +
+                               error);
+}
+
+// Every running script that defines the hotkey quits on it; an empty value sends nothing.
+void sendQuitHotkey(const std::string& keySetName) {
+    std::string keys =
+        RegReadString(KeySetKey(keySetName), "QuitAutohotkeySendkey", HKEY_CURRENT_USER);
+    if (!keys.empty())
+        SendKeys(keys, true);
+}
+
+} // namespace
+
+std::vector<std::string> ScriptCommand(const ScriptPlace& place, const std::string& baseName,
+                                       const std::string& ext) {
+    std::string script = (place.workDir / (baseName + ext)).string();
+    if (ext == ".ahk")
+        return {place.interpreter, script};
+    return {script};
+}
+
+void RunScript(const ScriptPlace& place, const std::string& baseName, const std::string& ext) {
+    requireWorkDir(place);
+    start(ScriptCommand(place, baseName, ext));
+}
+
+void RestartProgram(const ScriptPlace& place, const std::string& keySetName) {
+    requireWorkDir(place);
+    sendQuitHotkey(keySetName);
+    start({place.interpreter, (place.workDir / RestartScriptName).string()});
+}
+
+void QuitScriptsOnClose(const std::string& keySetName) {
+    if (keySetName.empty())
+        return;
+    try {
+        sendQuitHotkey(keySetName);
+    } catch (const std::exception& e) {
+        // A quit value left at 1 would make the next start quit at once.
+        std::cerr << "tolvane: quit hotkey not sent: " << e.what() << '\n';
+    }
+    const std::string key = KeySetKey(keySetName);
+    RegWriteInteger(key, "quit", 0, HKEY_CURRENT_USER);
+    RegWriteInteger(key, "restart", 0, HKEY_CURRENT_USER);
+}
+
+} // namespace tolvane

@@ -1,0 +1,44 @@
+#pragma once
+// Looking at other programs' windows on $DISPLAY through a connection of our own: finding a
+// program's windows, their titles, places and map state, and taking screenshots.
+#include <QColor>
+#include <QImage>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvane::e2e {
+
+struct XWindow {
+    unsigned long id = 0;
+    int pid = 0;       // _NET_WM_PID, 0 when not set
+    std::string title; // _NET_WM_NAME, else WM_NAME
+    int x = 0, y = 0;  // on the root window
+    int width = 0, height = 0;
+    bool viewable = false; // mapped, and all its ancestors too
+};
+
+// Every window on the display that carries a title or a pid (client windows, also those that
+// a window manager reparented), in tree order. Empty without a display.
+std::vector<XWindow> ClientWindows();
+// Those of one process.
+std::vector<XWindow> WindowsOfPid(int pid);
+// The first viewable window of the process whose title is `title` (any title when empty).
+std::optional<XWindow> ViewableWindowOfPid(int pid, const std::string& title = "");
+
+// The window's contents as drawn on the screen (read from the root window, so GL drawing and
+// anything lying over it are seen as the user sees them). Only the part on the screen is read,
+// so a window reaching past the screen's edge gives a smaller image. Null image on failure.
+QImage CaptureWindow(const XWindow& window);
+// A rectangle of the root window.
+QImage CaptureScreen(int x, int y, int width, int height);
+
+// Pixel helpers.
+QColor PixelAt(const QImage& image, int x, int y);
+// Every channel within `tolerance`.
+bool Near(const QColor& a, const QColor& b, int tolerance = 8);
+// The share (0..1) of pixels near `colour`.
+double ShareOf(const QImage& image, const QColor& colour, int tolerance = 8);
+
+} // namespace tolvane::e2e

@@ -1,0 +1,48 @@
+// tolvane-ahk SCRIPT [ARGS...]: runs a key script. A script with a line outside the language
+// this interpreter knows is refused as a whole (exit status 2) before any line runs.
+#include "DesktopHost.h"
+#include "Interpreter.h"
+#include "ScriptParser.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+using namespace tolvane::ahk;
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tolvane-ahk SCRIPT [ARGUMENTS...]\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: error, cannot read the script\n", path.c_str());
+        return 2;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ParseResult parsed = ParseScript(text);
+    if (parsed.error) {
+        std::fprintf(stderr, "%s\n", FormatParseError(path, *parsed.error).c_str());
+        return 2;
+    }
+    DesktopHost host;
+    Interpreter script(std::move(*parsed.program), host, path,
+                       std::vector<std::string>(argv + 2, argv + argc));
+    host.onHotkey = [&](int index) { script.RunHotkey(index); };
+    host.finished = [&] { return script.Exited(); };
+    // Hotkeys are live from the start, before the first line runs, as the language has it.
+    if (!script.program().hotkeys.empty()) {
+        std::string error;
+        if (!host.GrabHotkeys(script.program().hotkeys, &error)) {
+            std::fprintf(stderr, "%s: error, %s\n", path.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    script.RunAutoExecute();
+    if (!script.Exited() && script.StaysRunning())
+        host.RunUntil([&] { return script.Exited(); });
+    script.ReleaseHeldKeys();
+    return script.ExitCode();
+}
