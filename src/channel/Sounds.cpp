@@ -1,0 +1,61 @@
+#include "channel/Sounds.h"
+
+#include "forms/MainScene.h"
+#include "forms/TForm1.h"
+#include "platform/registry/RegStore.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Messages.h"
+
+#include <QCoreApplication>
+
+namespace tolvane {
+
+void startsound1Click(MainScene& scene) {
+    QCoreApplication::processEvents();
+    scene.PlayAtSpeaker(scene.GLSoundLibrary1, StartSoundName);
+}
+
+std::string SoundRequestError(const std::string& soundName) {
+    return "error, cannot play sound file " + soundName;
+}
+
+void SoundTimer1Timer(MainScene& scene) {
+    if (RegReadInteger(SoundRequestKey, "autosound", HKEY_CURRENT_USER) != 1)
+        return;
+    QCoreApplication::processEvents();
+    const std::string soundName = RegReadString(SoundRequestKey, "soundname", HKEY_CURRENT_USER);
+    // The previous request's sample goes; the sound manager frees its data once it has ended.
+    scene.RequestSamples = sound::SoundLibrary();
+    const sound::AddResult added = scene.RequestSamples.Add(soundName);
+    const std::string sampleName =
+        RegReadString(SoundRequestKey, "soundnamekort", HKEY_CURRENT_USER);
+
+    bool failed = !added.Ok();
+    if (!failed) {
+        // The request's own file when it names it; otherwise a sample loaded at start-up (or
+        // none, and nothing is heard).
+        if (sound::SoundLibrary::SameName(scene.RequestSamples.At(added.id).name, sampleName))
+            failed = scene.PlayAtSpeaker(scene.RequestSamples, added.id) ==
+                     sound::PlayStatus::Undecodable;
+        else
+            scene.PlayAtSpeaker(scene.GLSoundLibrary1, sampleName);
+    }
+    // Cleared before any message: the message box runs the event loop, and this timer with it.
+    RegWriteInteger(SoundRequestKey, "autosound", 0, HKEY_CURRENT_USER);
+    if (failed)
+        ShowMessage(ProgramCaption(), SoundRequestError(soundName));
+}
+
+void GLCadencer1Progress(MainScene& scene, double deltaTime, double /*newTime*/) {
+    scene.physik1.Progress(deltaTime);
+}
+
+void InstallSoundHandlers(TForm1& form, MainScene& scene) {
+    form.startsound1->OnClick = [&scene] { startsound1Click(scene); };
+    form.SoundTimer1->OnTimer = [&scene] { SoundTimer1Timer(scene); };
+    scene.GLCadencer1.Subscribe([&scene](double delta, double total) {
+        ui::RunGuarded([&] { GLCadencer1Progress(scene, delta, total); });
+    });
+}
+
+} // namespace tolvane

@@ -1,0 +1,66 @@
+#pragma once
+// The 3D view: draws a scene through its camera into a QOpenGLWidget. It redraws only when the
+// scene reports a change (or Qt asks for a repaint), so a still scene costs no CPU.
+#include "platform/scene/Pick.h"
+#include "platform/scene/Projection.h"
+
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+
+#include <functional>
+#include <memory>
+
+namespace tolvane::scene {
+
+class Camera;
+class Object;
+class Scene;
+
+// The view's default background, sky blue.
+inline const QColor SkyBlue{166, 202, 240};
+
+class Viewer : public QOpenGLWidget, protected QOpenGLFunctions {
+public:
+    explicit Viewer(QWidget* parent = nullptr);
+    ~Viewer() override;
+
+    // The scene must outlive the viewer or be replaced first; the camera must be in it.
+    void SetScene(Scene* scene);
+    Scene* GetScene() const { return scene_; }
+    void SetCamera(Camera* camera);
+    Camera* GetCamera() const { return camera_; }
+    QColor BackgroundColor() const { return background_; }
+    void SetBackgroundColor(const QColor& c);
+
+    // The projection of the current camera onto the current view size (device pixels).
+    Projection CurrentProjection() const;
+    // The object drawn at view pixel (x, y), or nullptr. Needs no GL context.
+    Object* GetPickedObject(int x, int y) const;
+    // Renders a frame and returns it (for tests and screenshots).
+    QImage GrabFrame() { return grabFramebuffer(); }
+    // Frames drawn so far (a still scene draws none).
+    long FrameCount() const { return frames_; }
+
+    // Mouse events of the view, in view pixels; set by the window that owns the view.
+    std::function<void(QMouseEvent*)> onMouseDown, onMouseMove, onMouseUp;
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    struct Gpu;
+    void ReleaseGpu();
+
+    Scene* scene_ = nullptr;
+    Camera* camera_ = nullptr;
+    int subscription_ = 0;
+    QColor background_ = SkyBlue;
+    long frames_ = 0;
+    std::unique_ptr<Gpu> gpu_;
+};
+
+} // namespace tolvane::scene

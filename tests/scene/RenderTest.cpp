@@ -1,0 +1,189 @@
+// Renders a scene with one key of every shape kind under Xvfb and reads the grabbed frame.
+#include "Mesh3ds.h"
+#include "platform/scene/Actor.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Shapes.h"
+#include "platform/scene/Viewer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tolvane::scene;
+
+namespace {
+
+std::filesystem::path SolidPicture(const QTemporaryDir& dir, const QString& name, QColor color) {
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(color);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path));
+    return path.toStdString();
+}
+
+void Settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Close(QColor a, QColor b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string Text(QColor c) {
+    return std::to_string(c.red()) + "," + std::to_string(c.green()) + "," +
+           std::to_string(c.blue());
+}
+
+} // namespace
+
+TEST(Render, EveryShapeShowsItsTextureOverTheBackground) {
+    int argc = 1;
+    char arg0[] = "test_scene_render";
+    char* argv[] = {arg0, nullptr};
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const std::filesystem::path meshFile = dir.filePath("Square.3DS").toStdString();
+    testing_3ds::WriteSquare(meshFile);
+
+    Scene scene;
+    auto* keys = scene.Root().AddNew<DummyCube>("GLDummyCube1");
+    auto* camera = scene.Root().AddNew<Camera>("GLCamera1");
+    camera->SetPosition({0, 0, 10});
+    camera->SetTarget(keys);
+    camera->AddNew<LightSource>("GLLightSource1");
+    scene.Root().AddNew<LightSource>("GLLightSource2")->SetPosition({2, 8, 2});
+
+    struct Key {
+        const char* name;
+        Object* object;
+        QColor color;
+    };
+    std::vector<Key> shown;
+    auto place = [&](Object* o, QVector3D at, QColor color, const char* file) {
+        o->SetPosition(at);
+        EXPECT_EQ(o->GetMaterial().LoadTexture(SolidPicture(dir, file, color)), LoadStatus::Ok);
+        o->GetMaterial().SetFilters({MagFilter::Nearest, MinFilter::LinearMipmapNearest, false});
+        return o;
+    };
+    auto* plane = keys->AddNew<Plane>("key1");
+    plane->SetScale({1.5f, 1.5f, 1});
+    plane->GetMaterial().SetBlending(BlendingMode::Transparency);
+    shown.push_back({"plane", place(plane, {-4, 2, 0}, QColor(220, 30, 30), "red.png"), {}});
+    auto* disk = keys->AddNew<Disk>("key2");
+    disk->SetScale({1.5f, 1.5f, 1});
+    shown.push_back({"disk", place(disk, {-1.5f, 2, 0}, QColor(30, 200, 40), "green.png"), {}});
+    auto* cube = keys->AddNew<Cube>("key3");
+    shown.push_back({"cube", place(cube, {1.5f, 2, 0}, QColor(20, 40, 210), "blue.png"), {}});
+    auto* sphere = keys->AddNew<Sphere>("key4");
+    sphere->SetScale({1.5f, 1.5f, 1.5f});
+    shown.push_back({"sphere", place(sphere, {4, 2, 0}, QColor(240, 220, 20), "yellow.png"), {}});
+    auto* cylinder = keys->AddNew<Cylinder>("key5");
+    cylinder->SetSlices(50);
+    shown.push_back(
+        {"cylinder", place(cylinder, {-4, -2, 0}, QColor(200, 30, 200), "magenta.png"), {}});
+    auto* actor = keys->AddNew<Actor>("key6");
+    actor->SetUseMeshMaterials(true);
+    std::string error;
+    ASSERT_TRUE(actor->LoadFromFile(meshFile, &error)) << error;
+    // The file's axes are kept: the square lies in the XY plane as written.
+    EXPECT_EQ(actor->Mesh()->boundsMin, QVector3D(-0.5f, -0.5f, 0));
+    EXPECT_EQ(actor->Mesh()->boundsMax, QVector3D(0.5f, 0.5f, 0));
+    actor->SetScale({1.5f, 1.5f, 1.5f});
+    shown.push_back({"mesh", place(actor, {-1.5f, -2, 0}, QColor(20, 210, 220), "Cyan.png"), {}});
+    for (auto& k : shown)
+        k.color = k.object->GetMaterial().Texture()->image.pixelColor(0, 0);
+
+    // Half transparent over the background.
+    auto* glass = keys->AddNew<Plane>("key7");
+    glass->SetScale({1.5f, 1.5f, 1});
+    glass->GetMaterial().SetBlending(BlendingMode::Transparency);
+    place(glass, {1.5f, -2, 0}, QColor(0, 0, 0), "black.png");
+    glass->GetMaterial().SetFrontAlpha(128 / 255.0f);
+    glass->GetMaterial().SetBackAlpha(128 / 255.0f);
+    // A hidden key, and a key under a hidden group.
+    auto* hidden = keys->AddNew<Cube>("key8");
+    place(hidden, {4, -2, 0}, QColor(255, 128, 0), "orange.png");
+    hidden->SetVisible(false);
+    auto* group = keys->AddNew<DummyCube>("group");
+    group->SetVisible(false);
+    place(group->AddNew<Cube>("key9"), {0, 0, 0}, QColor(255, 128, 0), "orange.png");
+
+    Viewer viewer;
+    viewer.SetScene(&scene);
+    viewer.SetCamera(camera);
+    viewer.resize(800, 600);
+    viewer.show();
+    Settle(200);
+
+    const QImage frame = viewer.GrabFrame();
+    ASSERT_EQ(frame.size(), QSize(800, 600));
+    if (const char* dump = std::getenv("TOLVANE_SCENE_FRAME"))
+        frame.save(dump);
+    const Projection proj = viewer.CurrentProjection();
+    auto pixelAt = [&](const QVector3D& world) {
+        QPointF p;
+        EXPECT_TRUE(proj.WorldToScreen(world, &p));
+        return frame.pixelColor(static_cast<int>(p.x() + 0.5), static_cast<int>(p.y() + 0.5));
+    };
+    EXPECT_TRUE(Close(frame.pixelColor(2, 2), SkyBlue, 1)) << Text(frame.pixelColor(2, 2));
+    EXPECT_TRUE(Close(pixelAt({0, 0, 0}), SkyBlue, 1)) << "between keys";
+    for (const auto& k : shown) {
+        SCOPED_TRACE(k.name);
+        const QColor got = pixelAt(k.object->Position());
+        EXPECT_TRUE(Close(got, k.color, 2)) << Text(got) << " wanted " << Text(k.color);
+        // Picking finds the key where it is drawn.
+        QPointF p;
+        proj.WorldToScreen(k.object->Position(), &p);
+        EXPECT_EQ(viewer.GetPickedObject(static_cast<int>(p.x()), static_cast<int>(p.y())),
+                  k.object);
+    }
+    const double a = 128 / 255.0;
+    const QColor blended(static_cast<int>(SkyBlue.red() * (1 - a) + 0.5),
+                         static_cast<int>(SkyBlue.green() * (1 - a) + 0.5),
+                         static_cast<int>(SkyBlue.blue() * (1 - a) + 0.5));
+    EXPECT_TRUE(Close(pixelAt(glass->Position()), blended, 3))
+        << Text(pixelAt(glass->Position())) << " wanted " << Text(blended);
+    EXPECT_TRUE(Close(pixelAt(hidden->Position()), SkyBlue, 1)) << "hidden key drawn";
+
+    // Nothing changes: no frame is drawn. A change draws one.
+    Settle(100);
+    const long frames = viewer.FrameCount();
+    Settle(300);
+    EXPECT_EQ(viewer.FrameCount(), frames);
+    hidden->SetVisible(true);
+    Settle(100);
+    EXPECT_GT(viewer.FrameCount(), frames);
+
+    // Two keys share one picture; a new picture on one leaves the other as it was.
+    const auto shared = SolidPicture(dir, "shared.png", QColor(90, 60, 30));
+    ASSERT_EQ(cube->GetMaterial().LoadTexture(shared), LoadStatus::Ok);
+    ASSERT_EQ(sphere->GetMaterial().LoadTexture(shared), LoadStatus::Ok);
+    EXPECT_EQ(cube->GetMaterial().Texture(), sphere->GetMaterial().Texture());
+    viewer.GrabFrame();
+    ASSERT_EQ(
+        sphere->GetMaterial().LoadTexture(SolidPicture(dir, "new.png", QColor(250, 250, 250))),
+        LoadStatus::Ok);
+    const QImage after = viewer.GrabFrame();
+    QPointF c, s;
+    proj.WorldToScreen(cube->Position(), &c);
+    proj.WorldToScreen(sphere->Position(), &s);
+    EXPECT_TRUE(Close(after.pixelColor(c.toPoint()), QColor(90, 60, 30), 2));
+    EXPECT_TRUE(Close(after.pixelColor(s.toPoint()), QColor(250, 250, 250), 2));
+
+    // A failed load keeps the old picture and says why.
+    EXPECT_EQ(cube->GetMaterial().LoadTexture(dir.filePath("missing.png").toStdString()),
+              LoadStatus::NotFound);
+    const auto junk = dir.filePath("junk.png").toStdString();
+    std::ofstream(junk) << "not a picture";
+    EXPECT_EQ(cube->GetMaterial().LoadTexture(junk), LoadStatus::Undecodable);
+    EXPECT_EQ(cube->GetMaterial().Texture()->image.pixelColor(0, 0), QColor(90, 60, 30));
+}
