@@ -12,6 +12,7 @@
 
 namespace tolvane {
 
+class MainScene;
 class TForm1;
 class TForm3;
 
@@ -44,6 +45,10 @@ struct DesignLinks {
     // tests); may be empty.
     std::function<void(const char*)> handlerRan;
 };
+
+// The links of the running program: the main window's window-manager states and the objects
+// of its scene, under the running key set's key.
+DesignLinks DesignLinksFor(TForm1& form1, MainScene& scene);
 
 // The state the handlers share: the two windows, the links and the drag anchor.
 struct DesignContext {
