@@ -6,9 +6,9 @@
 #include "platform/window/X11Inspect.h"
 
 #include <QElapsedTimer>
-
 #include <QProcess>
 #include <QThread>
+
 #include <algorithm>
 
 using namespace tolvane;
