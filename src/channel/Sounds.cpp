@@ -53,7 +53,9 @@ void GLCadencer1Progress(MainScene& scene, double deltaTime, double /*newTime*/)
 void InstallSoundHandlers(TForm1& form, MainScene& scene) {
     form.startsound1->OnClick = [&scene] { startsound1Click(scene); };
     form.SoundTimer1->OnTimer = [&scene] { SoundTimer1Timer(scene); };
-    scene.GLCadencer1.Subscribe([&scene](double delta, double total) {
+    // The world holds no moving body, so stepping it is no reason for the cadencer to run: it
+    // steps on the frames that the sounds (and anything else that animates) make.
+    scene.GLCadencer1.Follow([&scene](double delta, double total) {
         ui::RunGuarded([&] { GLCadencer1Progress(scene, delta, total); });
     });
 }

@@ -31,7 +31,7 @@ void startsound1Click(MainScene& scene);
 void SoundTimer1Timer(MainScene& scene);
 
 // Steps the physics world by `deltaTime` x its time scale (0.8): the world runs at 0.8 times
-// real time.
+// real time, on every frame of the cadencer; the cadencer runs while a sound plays.
 void GLCadencer1Progress(MainScene& scene, double deltaTime, double newTime);
 
 // The message for a request whose file cannot be played.

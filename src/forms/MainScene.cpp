@@ -94,6 +94,11 @@ MainScene::MainScene() {
     GLSMBASS1.SetMasterVolume(1);
     Speaker = GLSMBASS1.CreateEmitter();
     SyncSoundPositions();
+
+    soundCheck_.setSingleShot(true);
+    soundCheck_.setTimerType(Qt::PreciseTimer); // a late check only pauses later
+    QObject::connect(&soundCheck_, &QTimer::timeout, [this] { SoundCheck(); });
+    SoundCheck();
 }
 
 MainScene::~MainScene() {
@@ -111,13 +116,31 @@ void MainScene::SyncSoundPositions() {
 sound::PlayStatus MainScene::PlayAtSpeaker(const sound::SoundLibrary& library,
                                            std::string_view name, int loops) {
     SyncSoundPositions();
-    return GLSMBASS1.Play(library, name, Speaker, loops);
+    const sound::PlayStatus status = GLSMBASS1.Play(library, name, Speaker, loops);
+    SoundCheck();
+    return status;
 }
 
 sound::PlayStatus MainScene::PlayAtSpeaker(const sound::SoundLibrary& library, sound::SampleId id,
                                            int loops) {
     SyncSoundPositions();
-    return GLSMBASS1.Play(library, id, Speaker, loops);
+    const sound::PlayStatus status = GLSMBASS1.Play(library, id, Speaker, loops);
+    SoundCheck();
+    return status;
+}
+
+void MainScene::SoundCheck() {
+    const bool playing = GLSMBASS1.VoicesPlaying() > 0; // takes back ended sounds, may pause
+    if (playing && soundDriver_ == 0) {
+        soundDriver_ = GLCadencer1.Subscribe([this](double, double) { SyncSoundPositions(); });
+    } else if (!playing && soundDriver_ != 0) {
+        GLCadencer1.Unsubscribe(soundDriver_);
+        soundDriver_ = 0;
+    }
+    if (const auto delay = GLSMBASS1.NextCheckDelay())
+        soundCheck_.start(static_cast<int>(delay->count()));
+    else
+        soundCheck_.stop();
 }
 
 scene::Viewer* ShowMainScene(TForm1& form, MainScene& scene) {

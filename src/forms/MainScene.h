@@ -12,6 +12,11 @@
 // Every sound of the program comes from one emitter that stands where `speaker1` stands, heard
 // by a listener that stands where `hoofd1` stands: moving `speaker1` (the volume) changes how
 // loud the next sound is. Play through PlayAtSpeaker so that both positions are current.
+//
+// The sound manager is driven by the cadencer: while a sound plays, the cadencer runs and
+// keeps both positions current on every frame (so the volume moves a sound that plays).
+// A single-shot timer, set for when the sound manager next has something to do, ends that
+// and lets the manager pause its device, so a still program does not wake up at all.
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Cadencer.h"
 #include "platform/scene/Scene.h"
@@ -21,6 +26,7 @@
 #include "platform/sound/SoundManager.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <string_view>
 
@@ -73,6 +79,14 @@ public:
                                     int loops = 0);
     sound::PlayStatus PlayAtSpeaker(const sound::SoundLibrary& library, sound::SampleId id,
                                     int loops = 0);
+
+private:
+    // Lets the sound manager take back ended sounds and pause, runs the cadencer while a
+    // sound plays, and sets the next check.
+    void SoundCheck();
+
+    QTimer soundCheck_;
+    int soundDriver_ = 0; // the cadencer subscription while a sound plays
 };
 
 // Puts a view of `scene` through GLCamera1, sky blue behind, into the main window's 3D view

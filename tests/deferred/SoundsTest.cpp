@@ -87,16 +87,32 @@ TEST_F(Sounds, TheStartSoundPlaysTheIntroSample) {
     EXPECT_EQ(Manager().VoicesPlaying(), 1);
 }
 
-TEST_F(Sounds, TheCadencerStepsThePhysicsAtFourFifthsOfRealTime) {
+TEST_F(Sounds, TheCadencerStepsThePhysicsAtFourFifthsOfRealTimeWhileASoundPlays) {
     GLCadencer1Progress(*mainScene, 0.05, 1.0);
     EXPECT_FLOAT_EQ(mainScene->physik1.LastStep(), 0.04f);
 
-    // Installed, the cadencer's own ticks step the world by 0.8 times their time.
+    // Nothing plays: the cadencer and the sound device rest, and the world does not step.
+    ASSERT_TRUE(mainScene->GLSoundLibrary1.Add(Tone("2 sounds/intro.wav", 0.4)).Ok());
     InstallSoundHandlers(*form1, *mainScene);
-    test::RunFor(200);
+    test::RunFor(100);
     physics::PhysicsWorld& world = mainScene->physik1;
+    EXPECT_FALSE(mainScene->GLCadencer1.Running());
+    EXPECT_EQ(world.StepCount(), 1u);
+    EXPECT_EQ(Manager().DevicePaused(), Manager().CanPause());
+
+    // While a sound plays, the cadencer's own ticks step the world by 0.8 times their time.
+    form1->startsound1->click();
+    EXPECT_TRUE(mainScene->GLCadencer1.Running());
+    EXPECT_FALSE(Manager().DevicePaused());
+    test::RunFor(200);
     EXPECT_GT(world.StepCount(), 1u);
     EXPECT_NEAR(world.TotalTime() - 0.04, 0.8 * mainScene->GLCadencer1.CurrentTime(), 1e-3);
+
+    // Once the sound has ended, both rest again.
+    test::RunFor(800);
+    EXPECT_FALSE(mainScene->GLCadencer1.Running());
+    EXPECT_EQ(Manager().VoicesPlaying(), 0);
+    EXPECT_EQ(Manager().DevicePaused(), Manager().CanPause());
 }
 
 } // namespace

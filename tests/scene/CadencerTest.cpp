@@ -34,3 +34,22 @@ TEST(Cadencer, RunsOnlyWhileEnabledAndSubscribed) {
     cadencer.Unsubscribe(id);
     EXPECT_FALSE(cadencer.Running());
 }
+
+TEST(Cadencer, AFollowerRidesAlongButNeverRunsItAlone) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    Cadencer cadencer(5);
+    int followed = 0, driven = 0;
+    cadencer.Follow([&](double, double) { ++followed; });
+    EXPECT_FALSE(cadencer.Running());
+    const int id = cadencer.Subscribe([&](double, double) { ++driven; });
+    EXPECT_TRUE(cadencer.Running());
+    QElapsedTimer clock;
+    clock.start();
+    while (driven < 5 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(driven, 5);
+    EXPECT_EQ(followed, driven); // every frame
+    cadencer.Unsubscribe(id);
+    EXPECT_FALSE(cadencer.Running());
+}

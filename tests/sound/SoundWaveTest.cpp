@@ -90,6 +90,55 @@ protected:
         return l;
     }
 
+    // Calls Update whenever NextCheckDelay asks, as the program's timer does, until it asks
+    // no more; returns how many checks that took.
+    static int CheckUntilIdle(SoundManager& sound) {
+        int checks = 0;
+        while (const auto delay = sound.NextCheckDelay()) {
+            std::this_thread::sleep_for(*delay);
+            sound.Update();
+            if (++checks > 200) {
+                break;
+            }
+        }
+        return checks;
+    }
+
+    // The stretches of sound in the written file, in frames from first to last audible frame;
+    // stretches less than 0.1 s apart count as one.
+    static std::vector<sf_count_t> Stretches() {
+        SF_INFO info{};
+        SNDFILE* in = sf_open((*dir_ / "out.wav").c_str(), SFM_READ, &info);
+        EXPECT_NE(in, nullptr);
+        if (!in) {
+            return {};
+        }
+        std::vector<double> frames(static_cast<std::size_t>(info.frames) * 2);
+        const sf_count_t got = sf_readf_double(in, frames.data(), info.frames);
+        sf_close(in);
+        std::vector<sf_count_t> stretches;
+        sf_count_t first = -1, last = -1;
+        for (sf_count_t i = 0; i < got; ++i) {
+            const double l = frames[static_cast<std::size_t>(2 * i)];
+            const double r = frames[static_cast<std::size_t>(2 * i + 1)];
+            if (std::max(std::abs(l), std::abs(r)) < 0.02) {
+                continue;
+            }
+            if (first >= 0 && i - last > info.samplerate / 10) {
+                stretches.push_back(last - first + 1);
+                first = -1;
+            }
+            if (first < 0) {
+                first = i;
+            }
+            last = i;
+        }
+        if (first >= 0) {
+            stretches.push_back(last - first + 1);
+        }
+        return stretches;
+    }
+
     static std::filesystem::path* dir_;
 };
 std::filesystem::path* SoundWave::dir_ = nullptr;
@@ -125,6 +174,38 @@ TEST_F(SoundWave, TheNearerTheEmitterTheLouder) {
     EXPECT_GT(v10.Loudest(), 1.5 * v5.Loudest());
     EXPECT_GT(v5.Loudest(), 1.5 * v1.Loudest());
     EXPECT_GT(v1.Loudest(), 0.001); // quiet, not silent
+}
+
+TEST_F(SoundWave, OverlappingSoundsAndASoundAfterIdleAreWrittenWhole) {
+    // A long sound, then a short one over it that ends first: the checks must not take the
+    // long one for ended. Then, after a quiet while, the short one alone.
+    ASSERT_TRUE(testing::WriteTone(*dir_ / "long.wav", 1.0, 440.0));
+    ASSERT_TRUE(testing::WriteTone(*dir_ / "short.wav", 0.2, 660.0));
+    {
+        SoundLibrary lib;
+        ASSERT_TRUE(lib.Add((*dir_ / "long.wav").string()).Ok());
+        ASSERT_TRUE(lib.Add((*dir_ / "short.wav").string()).Ok());
+        SoundManager sound;
+        ASSERT_TRUE(sound.HasDevice());
+        EXPECT_FALSE(sound.CanPause()); // a pause would spoil the file it writes
+        const EmitterId id = sound.CreateEmitter();
+
+        EXPECT_EQ(sound.Play(lib, "long.wav", id), PlayStatus::Played);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(sound.Play(lib, "short.wav", id), PlayStatus::Played);
+        // No polling: a check after the long sound, and a few more if mixing lags.
+        EXPECT_LE(CheckUntilIdle(sound), 5);
+        EXPECT_EQ(sound.VoicesPlaying(), 0);
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(sound.Play(lib, "short.wav", id), PlayStatus::Played);
+        EXPECT_LE(CheckUntilIdle(sound), 5);
+    }
+    // Two stretches of sound, each as long as it should be (to within a few milliseconds).
+    const std::vector<sf_count_t> stretches = Stretches();
+    ASSERT_EQ(stretches.size(), 2u);
+    EXPECT_NEAR(double(stretches[0]), 1.0 * 44100, 200);
+    EXPECT_NEAR(double(stretches[1]), 0.2 * 44100, 200);
 }
 
 } // namespace

@@ -13,13 +13,21 @@ Cadencer::Cadencer(int intervalMs) {
 Cadencer::~Cadencer() = default;
 
 int Cadencer::Subscribe(Handler handler) {
-    handlers_.emplace_back(nextId_, std::move(handler));
+    return Add(std::move(handler), true);
+}
+
+int Cadencer::Follow(Handler handler) {
+    return Add(std::move(handler), false);
+}
+
+int Cadencer::Add(Handler handler, bool drives) {
+    handlers_.push_back({nextId_, std::move(handler), drives});
     Update();
     return nextId_++;
 }
 
 void Cadencer::Unsubscribe(int id) {
-    std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
+    std::erase_if(handlers_, [id](const Entry& h) { return h.id == id; });
     Update();
 }
 
@@ -33,7 +41,8 @@ void Cadencer::SetInterval(int ms) {
 }
 
 void Cadencer::Update() {
-    const bool wanted = enabled_ && !handlers_.empty();
+    const bool wanted = enabled_ && std::any_of(handlers_.begin(), handlers_.end(),
+                                                [](const Entry& h) { return h.drives; });
     if (wanted && !timer_.isActive()) {
         clock_.start(); // time while stopped is not handed out
         timer_.start();
@@ -48,8 +57,8 @@ void Cadencer::Tick() {
     total_ += delta;
     // A handler may unsubscribe itself or another one: call a copy.
     const auto handlers = handlers_;
-    for (const auto& [id, fn] : handlers)
-        fn(delta, total_);
+    for (const Entry& h : handlers)
+        h.fn(delta, total_);
 }
 
 } // namespace tolvane::scene

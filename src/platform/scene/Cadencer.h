@@ -1,7 +1,9 @@
 #pragma once
 // The cadencer: a timer that calls its progress handlers with the seconds elapsed since the
 // last call (delta) and in all (total). It runs only while it is enabled and at least one
-// handler is subscribed, so a program with nothing to animate wakes up for nothing.
+// subscribed handler needs it, so a program with nothing to animate wakes up for nothing.
+// A follower is called on every frame the cadencer makes, but makes none by itself: work that
+// must keep pace with the scene's time without being a reason for that time to run.
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -18,6 +20,7 @@ public:
     ~Cadencer();
 
     int Subscribe(Handler handler); // returns an id for Unsubscribe
+    int Follow(Handler handler);    // the same, as a follower
     void Unsubscribe(int id);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -34,7 +37,14 @@ private:
 
     QTimer timer_;
     QElapsedTimer clock_;
-    std::vector<std::pair<int, Handler>> handlers_;
+    struct Entry {
+        int id;
+        Handler fn;
+        bool drives;
+    };
+    int Add(Handler handler, bool drives);
+
+    std::vector<Entry> handlers_;
     int nextId_ = 1;
     bool enabled_ = true;
     double total_ = 0;

@@ -2,11 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/sound/SampleDecoder.h"
 
@@ -43,6 +45,18 @@ bool Finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// OpenAL Soft's wave writer (ALSOFT_DRIVERS=wave, which records to a file) fixes up its file
+// header whenever it stops and then goes on writing over that header: pausing it would spoil
+// the recording, so it runs as long as it is open.
+// The device opened is the default one; its own specifier only says "OpenAL Soft", the
+// default's names the driver.
+bool WritesAFile(ALCdevice* device) {
+    constexpr std::string_view kWaveWriter = "Wave File Writer";
+    const ALCchar* own = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    const ALCchar* byDefault = alcGetString(nullptr, ALC_DEFAULT_ALL_DEVICES_SPECIFIER);
+    return (own && own == kWaveWriter) || (byDefault && byDefault == kWaveWriter);
+}
+
 void SetSourcePosition(ALuint source, Vec3 p) {
     alSource3f(source, AL_POSITION, p.x, p.y, p.z);
 }
@@ -57,6 +71,15 @@ SoundManager::SoundManager() {
         context_ = context;
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         ApplyListener();
+        if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE &&
+            !WritesAFile(device)) {
+            pauseDevice_ = alcGetProcAddress(device, "alcDevicePauseSOFT");
+            resumeDevice_ = alcGetProcAddress(device, "alcDeviceResumeSOFT");
+            if (!pauseDevice_ || !resumeDevice_) {
+                pauseDevice_ = resumeDevice_ = nullptr;
+            }
+        }
+        Update(); // nothing plays yet: no mixing until the first sound
         return;
     }
     if (context) {
@@ -150,6 +173,9 @@ const SoundManager::Decoded& SoundManager::DecodedFor(const Sample& sample) {
     MakeCurrent(context_);
     const auto pcm = sample.data ? DecodeMono(*sample.data) : std::nullopt;
     d.decodable = pcm.has_value();
+    if (pcm && pcm->sampleRate > 0) {
+        d.seconds = double(pcm->mono.size()) / double(pcm->sampleRate);
+    }
     if (pcm && context_ && !pcm->mono.empty()) {
         alGetError();
         alGenBuffers(1, &d.buffer);
@@ -190,10 +216,18 @@ PlayStatus SoundManager::Play(const SoundLibrary& library, SampleId id, EmitterI
     if (d.buffer == 0) {
         return PlayStatus::Played; // a file without frames: nothing to hear
     }
-    Update();
+    Reclaim();
     Voice* voice = FreeVoice();
     if (!voice) {
         return PlayStatus::Muted; // OpenAL gave no source at all
+    }
+    Resume();
+    const Clock::time_point now = Clock::now();
+    voice->endsAt = loops > 1 ? Clock::time_point::max()
+                              : now + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(d.seconds));
+    if (loops <= 1) {
+        quietFrom_ = std::max(quietFrom_, voice->endsAt + kTail);
     }
     voice->active = true;
     voice->emitter = emitter;
@@ -243,10 +277,67 @@ void SoundManager::StopAll() {
     for (Voice& v : voices_) {
         alSourceStop(v.source);
     }
+    quietFrom_ = Clock::now(); // cut short on purpose: no tail to wait for
     Update();
 }
 
+void SoundManager::Resume() {
+    if (paused_) {
+        reinterpret_cast<LPALCDEVICERESUMESOFT>(resumeDevice_)(AsDevice(device_));
+        paused_ = false;
+    }
+}
+
 void SoundManager::Update() {
+    Reclaim();
+    if (!pauseDevice_ || paused_ || Clock::now() < quietFrom_) {
+        return;
+    }
+    if (std::none_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; })) {
+        reinterpret_cast<LPALCDEVICEPAUSESOFT>(pauseDevice_)(AsDevice(device_));
+        paused_ = true;
+    }
+}
+
+std::optional<std::chrono::milliseconds> SoundManager::NextCheckDelay() const {
+    using std::chrono::milliseconds;
+    if (!context_) {
+        return std::nullopt;
+    }
+    const Clock::time_point now = Clock::now();
+    const auto until = [now](Clock::time_point t) {
+        if (t <= now) {
+            return milliseconds{0};
+        }
+        if (t - now >= kMaxCheck) {
+            return kMaxCheck;
+        }
+        // Rounded up: a check that comes early finds the sound still playing.
+        return std::chrono::ceil<milliseconds>(t - now);
+    };
+    bool playing = false;
+    Clock::time_point latest = now;
+    for (const Voice& v : voices_) {
+        if (v.active) {
+            playing = true;
+            latest = std::max(latest, v.endsAt);
+        }
+    }
+    if (playing) {
+        if (latest == Clock::time_point::max()) {
+            return kMaxCheck;
+        }
+        // Mixing runs a little behind the clock: a sound found still playing is looked at
+        // again shortly.
+        return std::max(until(latest + kTail), milliseconds{10});
+    }
+    if (pauseDevice_ && !paused_) {
+        return until(quietFrom_);
+    }
+    return std::nullopt;
+}
+
+void SoundManager::Reclaim() {
     if (MakeCurrent(context_)) {
         for (Voice& v : voices_) {
             if (!v.active) {
