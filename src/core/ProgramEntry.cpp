@@ -150,14 +150,7 @@ int RunProgram(int argc, char** argv) {
 
     // ---- Handlers of the other subsystems -------------------------------------------------
     // The design window: its options reach the main window's states and the scene.
-    DesignLinks designLinks;
-    designLinks.keySetKey = KeySetKey(KeySetName);
-    WindowStates* states = &mainStates;
-    designLinks.setMainStaysOnTop = [states](bool on) { states->SetStaysOnTop(on); };
-    designLinks.setMainTaskbarButton = [states](bool shown) { states->SetTaskbarButton(shown); };
-    designLinks.showCameraTarget = [] { Form1Scene->GLDummyCube1->SetVisible(true); };
-    designLinks.showAxisCubeAxes = [](bool on) { Form1Scene->GLDummyCube2->SetShowAxes(on); };
-    designLinks.setSpeakerX = [](float x) { Form1Scene->speaker1->SetPositionX(x); };
+    const DesignLinks designLinks = DesignLinksFor(*Form1, *Form1Scene);
     // An error in the design window's creation is shown and the program goes on without it.
     std::shared_ptr<DesignContext> design;
     ui::RunGuarded([&] { design = SetUpDesignWindow(*Form1, *Form3, designLinks); });
