@@ -173,6 +173,8 @@ TEST_F(MoveMode, StartingAgainAfterItEndedUnderTwoEditsTheExpandedBox) {
     MoveTo(Qt::LeftButton, 5, 0);
     Release(Qt::LeftButton, 5, 0);
     EXPECT_EQ(Box(WindowBox::Expanded), (BoxRect{105, 50, 400, 300}));
+    // Whole numbers, as the key file gets them.
+    EXPECT_EQ(Settings.Text(Setting::MaxWindowLeft), "105");
     EXPECT_EQ(Box(WindowBox::Collapsed), (BoxRect{10, 20, 60, 40}));
     EXPECT_EQ(SuspendsSent(), 3);
 }
