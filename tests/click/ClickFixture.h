@@ -120,13 +120,15 @@ protected:
         links.form10 = form10.get();
         links.wizardStep = [this] { calls.push_back("wizard"); };
         links.loadKeyIntoEditor = [this](int k) { calls.push_back("load " + std::to_string(k)); };
-        links.cursorPos = [this] { return cursor; };
-        links.setCursorPos = [this](QPoint p) { movedTo.push_back(p); };
-        links.leftButtonHeld = [this] { return held; };
-        links.processEvents = [this] {
-            ++processed;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
+        if (!platformHooks) {
+            links.cursorPos = [this] { return cursor; };
+            links.setCursorPos = [this](QPoint p) { movedTo.push_back(p); };
+            links.leftButtonHeld = [this] { return held; };
+            links.processEvents = [this] {
+                ++processed;
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            };
+        }
         ctx = InstallKeyClickHandlers(*form1, *form3, *mainScene, links);
     }
     void Drop() {
@@ -241,6 +243,8 @@ protected:
     std::vector<QPoint> movedTo;
     bool held = true;
     int processed = 0;
+    // Set before Build: the real pointer, button state and event processing instead.
+    bool platformHooks = false;
 };
 
 } // namespace tolvane::test
