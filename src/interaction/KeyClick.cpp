@@ -101,7 +101,10 @@ void resetAngles(ClickContext& ctx, scene::Object& picked, int k) {
 void pressEffect(ClickContext& ctx, scene::Object& picked, int k) {
     if (ctx.EffectsOff())
         return;
-    ApplyPressEffect(picked, PressEffectOf(k));
+    const PressEffect effect = PressEffectOf(k);
+    ApplyPressEffect(picked, effect);
+    ctx.state.AppliedEffect = effect;
+    ctx.state.EffectObject = &picked;
     const double freq = RepeatKeyFreqOf(k);
     if (freq != 0) {
         ctx.form1.RepeatKeyFreqTimer1->SetInterval(RepeatInterval(freq));
@@ -240,6 +243,8 @@ void GLSceneViewer1MouseDown(ClickContext& ctx, Qt::MouseButton button, int x, i
     s.LastMouseX = x;
     s.LastMouseY = y;
     s.PressedKey = ctx.Pick(x, y);
+    s.AppliedEffect.reset();
+    s.EffectObject = nullptr;
     s.ReleaseOwed = true;
     if (!s.PressedKey)
         return;

@@ -5,6 +5,7 @@
 // mode, starts its script. The release, the repeat and the pointer sampling are in
 // KeyRelease.h; both share the click state below with the view's hover and drag handlers.
 #include "core/ScriptLauncher.h"
+#include "interaction/PressEffect.h"
 
 #include <QPoint>
 #include <QtCore/qnamespace.h>
@@ -36,6 +37,11 @@ struct ClickState {
     // View coordinates of the last press (the drag's previous pointer position).
     int LastMouseX = 0;
     int LastMouseY = 0;
+    // The press effect that the last press put on PressedKey, until its release takes exactly
+    // that off again: a key never stays grown or tipped, nor shrinks below its size, when
+    // design mode or TouchScreen is switched while it is held.
+    std::optional<PressEffect> AppliedEffect;
+    scene::Object* EffectObject = nullptr; // the object it is on
     // The sampling timer's previous pointer position.
     QPoint PrevCursorPos{0, 0};
     // A left press has been handled and its release not yet. A release that a modal window

@@ -45,15 +45,18 @@ void ReleasePressedKey(ClickContext& ctx) {
     ClickState& s = ctx.state;
     s.ReleaseOwed = false;
     try {
-        // A press on empty space, or on an object that is no key, has nothing to release.
+        if (s.AppliedEffect && s.EffectObject) {
+            const PressEffect effect = *s.AppliedEffect;
+            scene::Object& object = *s.EffectObject;
+            s.AppliedEffect.reset();
+            s.EffectObject = nullptr;
+            TakeOffPressEffect(object, effect);
+        }
+        // A press on empty space, or on an object that is no key, has no repeat to stop.
         if (!s.PressedKey)
             return;
         const std::optional<int> key = pressedKey(s);
-        if (!key)
-            return;
-        if (!ctx.EffectsOff())
-            TakeOffPressEffect(*s.PressedKey, PressEffectOf(*key));
-        if (RepeatKeyFreqOf(*key) != 0)
+        if (key && RepeatKeyFreqOf(*key) != 0)
             stopRepeat(ctx.form1);
     } catch (const std::exception&) {
     }

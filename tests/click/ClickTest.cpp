@@ -80,6 +80,35 @@ TEST_F(Click, APressDoesWhatItsModeAllowsAndTheReleaseUndoesIt) {
     }
 }
 
+TEST_F(Click, SwitchingModesWhileAKeyIsHeldLeavesItInShape) {
+    struct Row {
+        const char* what;
+        bool designAtPress, touchAtPress, designAtRelease, touchAtRelease;
+    } rows[] = {
+        {"design mode switched on", false, false, true, false},
+        {"TouchScreen switched on", false, false, false, true},
+        {"design mode switched off", true, false, false, false},
+        {"TouchScreen switched off", false, true, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Build();
+        KeySpec spec;
+        spec.pushScale = 100; // taken off without having been put on, the key would vanish
+        spec.pushPitch = 45;
+        scene::Object* key = AddKey(1, spec);
+        form1->CheckBox2->SetChecked(r.designAtPress);
+        form3->CheckBox14->SetChecked(r.touchAtPress);
+        Press(key);
+        form1->CheckBox2->SetChecked(r.designAtRelease);
+        form3->CheckBox14->SetChecked(r.touchAtRelease);
+        Release();
+        ExpectNear(key->Scale(), {1, 1, 1});
+        EXPECT_FLOAT_EQ(key->PitchAngle(), 0);
+        ExpectNear(key->Direction(), {0, 0, 1});
+    }
+}
+
 TEST_F(Click, APressBetweenKeysOnlyNotesWhereItWas) {
     KeySpec spec;
     spec.pushScale = 50;
