@@ -265,11 +265,24 @@ void GLSceneViewer1MouseDown(ClickContext& ctx, Qt::MouseButton button, int x, i
     startKeyScript(ctx, picked, *key);
 }
 
+void RunMouseHandler(ClickContext& ctx, std::function<void()> handler) {
+    ctx.pendingMouse.push_back(std::move(handler));
+    if (ctx.inMouseHandler)
+        return;
+    ctx.inMouseHandler = true;
+    while (!ctx.pendingMouse.empty()) {
+        const std::function<void()> next = std::move(ctx.pendingMouse.front());
+        ctx.pendingMouse.pop_front();
+        ui::RunGuarded(next);
+    }
+    ctx.inMouseHandler = false;
+}
+
 std::shared_ptr<ClickContext> InstallKeyClickHandlers(TForm1& form1, TForm3& form3,
                                                       MainScene& scene, ClickLinks links) {
     CompleteClickLinks(links);
     auto ctx = std::shared_ptr<ClickContext>(
-        new ClickContext{form1, form3, scene, std::move(links), ClickState{}});
+        new ClickContext{form1, form3, scene, std::move(links), ClickState{}, {}, false});
     // The handlers share the context, which so lives as long as any of them.
     auto run = [ctx](void (*handler)(ClickContext&)) { return [ctx, handler] { handler(*ctx); }; };
     form1.RepeatKeyBeginTimer1->OnTimer = run(RepeatKeyBeginTimer1Timer);
@@ -281,7 +294,8 @@ std::shared_ptr<ClickContext> InstallKeyClickHandlers(TForm1& form1, TForm3& for
         return [ctx, handler](QMouseEvent* e) {
             const QPoint p = e->position().toPoint();
             const Qt::MouseButton button = e->button();
-            ui::RunGuarded([&] { handler(*ctx, button, p.x(), p.y()); });
+            RunMouseHandler(
+                *ctx, [&ctx = *ctx, handler, button, p] { handler(ctx, button, p.x(), p.y()); });
         };
     };
     if (scene::Viewer* viewer = scene.GLSceneViewer1) {

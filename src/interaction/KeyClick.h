@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QtCore/qnamespace.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,6 +98,10 @@ struct ClickContext {
     bool EffectsOff() const;
     // The object drawn at view pixel (x, y), or nullptr.
     scene::Object* Pick(int x, int y) const;
+
+    // The view's press and release handlers waiting while one of them runs.
+    std::deque<std::function<void()>> pendingMouse;
+    bool inMouseHandler = false;
 };
 
 // The message shown when a key's sound cannot be played from its file.
@@ -104,6 +109,11 @@ inline constexpr const char* NoSoundFileMessage = "error, no sound file find";
 
 // `TForm1.GLSceneViewer1MouseDown`: acts for the left button only.
 void GLSceneViewer1MouseDown(ClickContext& ctx, Qt::MouseButton button, int x, int y);
+
+// Runs a press or release handler of the view, guarded. One that arrives while another is
+// still running (a modal message box of the press runs the event loop) waits until that one
+// has ended, so each runs whole and in the order the button went.
+void RunMouseHandler(ClickContext& ctx, std::function<void()> handler);
 
 // Installs the press, the release, the repeat timers and the pointer sampling on the main
 // window's view and timers. Call once the scene's view is in the main window and start-up has

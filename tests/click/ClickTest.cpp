@@ -249,6 +249,26 @@ TEST_F(Click, TheFailuresOfSoundAndScript) {
     }
 }
 
+TEST_F(Click, AReleaseDuringThePresssMessageWaitsForThePressToEnd) {
+    sound::testing::WriteText(dir / "junk.wav", "not a sound");
+    KeySpec spec;
+    spec.sound = "junk.wav";
+    spec.pushScale = 20;
+    scene::Object* key = AddKey(1, spec);
+    // The message box runs the event loop: the button goes up while it is open.
+    float scaleAfterNestedRelease = 0;
+    SetMessageHook([&](const std::string&, const std::string& text) {
+        messages.push_back(text);
+        Release();
+        scaleAfterNestedRelease = key->Scale().x();
+    });
+    Press(key);
+    EXPECT_EQ(messages, std::vector<std::string>{"error, no sound file find"});
+    EXPECT_NEAR(scaleAfterNestedRelease, 1.2f, 1e-5f) << "the release ran inside the press";
+    EXPECT_NEAR(key->Scale().x(), 1.0f, 1e-5f) << "the release did not run after it";
+    EXPECT_EQ(launcher->started.size(), 1u);
+}
+
 TEST_F(Click, TheResetAnglesModeClearsTheRangeOfTheDesignWindow) {
     struct Row {
         const char* end;
