@@ -249,7 +249,7 @@ TEST_F(Click, TheFailuresOfSoundAndScript) {
     }
 }
 
-TEST_F(Click, AReleaseDuringThePresssMessageWaitsForThePressToEnd) {
+TEST_F(Click, AReleaseDuringAMessageOfThePressWaitsForItsEnd) {
     sound::testing::WriteText(dir / "junk.wav", "not a sound");
     KeySpec spec;
     spec.sound = "junk.wav";
