@@ -29,7 +29,7 @@ bool settingNotZero(Setting s) {
     return Settings[s].TryNumber().value_or(0) != 0;
 }
 
-// Step 1: a touch press puts the pointer back where it was before the touch.
+// A touch press puts the pointer back where it was before the touch.
 void returnTouchPointer(ClickContext& ctx) {
     TForm3& f3 = ctx.form3;
     if (!f3.CheckBox15->Checked())
@@ -44,7 +44,7 @@ void returnTouchPointer(ClickContext& ctx) {
         ctx.links.setCursorPos(*p);
 }
 
-// Step 8 and 11: the design window shows the clicked key.
+// The design window shows the clicked key: its number in the range, its values in the edits.
 void fillDesignWindow(ClickContext& ctx, int k) {
     TForm3& f = ctx.form3;
     const std::string& number = ctx.state.PressedKeyNumber;
@@ -77,7 +77,7 @@ void zeroAngles(int key) {
     KeyFields(key, ColTurnAngle) = Cell(0);
 }
 
-// Step 9: in the reset-angles mode the clicked key, and every key of the design window's
+// In the reset-angles mode the clicked key, and every key of the design window's
 // range, lose their angles. The range is clipped to the tables.
 void resetAngles(ClickContext& ctx, scene::Object& picked, int k) {
     TForm3& f = ctx.form3;
@@ -97,7 +97,7 @@ void resetAngles(ClickContext& ctx, scene::Object& picked, int k) {
     }
 }
 
-// Step 10: the press effect and the repeat, outside design mode and TouchScreen.
+// The press effect and the repeat, outside design mode and TouchScreen.
 void pressEffect(ClickContext& ctx, scene::Object& picked, int k) {
     if (ctx.EffectsOff())
         return;
@@ -112,7 +112,7 @@ void pressEffect(ClickContext& ctx, scene::Object& picked, int k) {
     }
 }
 
-// Step 12. Returns true when the click was one wizard step and ends there.
+// The command editor's hooks. Returns true when the click was one wizard step and ends there.
 bool editorHooks(ClickContext& ctx, int k) {
     TForm10* editor = ctx.links.form10;
     if (!editor)
@@ -146,9 +146,9 @@ bool editorHooks(ClickContext& ctx, int k) {
     return false;
 }
 
-// Steps 4 to 13, one block: a failure anywhere ends the block, and the sound and the script
-// still follow. Returns true when a wizard step ended the whole press. `key` is set once the
-// name has given a key number.
+// Everything of a press before its sound and script, as one block: a failure anywhere ends
+// the block, and the sound and the script still follow. Returns true when a wizard step ended
+// the whole press. `key` is set once the name has given a key number.
 bool pressBlock(ClickContext& ctx, scene::Object& picked, std::optional<int>& key) {
     if (Settings.Flag(Setting::ShowHint) && ctx.links.form8) {
         ctx.links.form8->hide();
@@ -183,7 +183,7 @@ bool pressBlock(ClickContext& ctx, scene::Object& picked, std::optional<int>& ke
     return false;
 }
 
-// Step 15: the key's sound, once, while sounds are on.
+// The key's sound, once, while sounds are on.
 void playKeySound(ClickContext& ctx, int k) {
     if (!ctx.form1.CheckBox1->Checked())
         return;
@@ -193,7 +193,7 @@ void playKeySound(ClickContext& ctx, int k) {
         ShowMessage(ProgramCaption(), NoSoundFileMessage);
 }
 
-// Step 16: the key's script, outside design mode; a failure to start it is not reported.
+// The key's script, outside design mode; a failure to start it is not reported.
 void startKeyScript(ClickContext& ctx, const scene::Object& picked, int k) {
     if (ctx.form1.CheckBox2->Checked() || !ctx.links.scriptPlace)
         return;
