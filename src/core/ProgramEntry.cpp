@@ -19,6 +19,7 @@
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
 #include "interaction/DesignWindow.h"
+#include "interaction/KeyClick.h"
 #include "platform/ui/Event.h"
 #include "platform/window/WindowState.h"
 
@@ -160,7 +161,17 @@ int RunProgram(int argc, char** argv) {
         editor::InstallEditorHandlers(*Form1, *Form6, *Form7, *Form8, *Form10,
                                       KeySetKey(KeySetName), AutohideRearm);
     });
-    // HANDLERS-TO-INSTALL: the key click, hover and drag (src/interaction), the command
+    // The key click: press, release, auto-repeat and the touch pointer sampling on the view
+    // and the main window's timers.
+    ui::RunGuarded([&] {
+        ClickLinks clickLinks;
+        clickLinks.keySetKey = KeySetKey(KeySetName);
+        clickLinks.scriptPlace = [] { return KeySetScriptPlace(); };
+        clickLinks.form8 = Form8;
+        clickLinks.form10 = Form10;
+        InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
+    });
+    // HANDLERS-TO-INSTALL: the hover and drag (src/interaction), the command
     // channel's pollers and the menu panel (src/channel), the command editor's window
     // (src/editor). Each subsystem's install function is called here once its branch has
     // landed.
