@@ -1,5 +1,6 @@
 #include "core/ProgramEntry.h"
 
+#include "channel/MainControls.h"
 #include "channel/Sounds.h"
 #include "channel/Taskbar.h"
 #include "core/DeferredStart.h"
@@ -20,6 +21,7 @@
 #include "forms/TForm8.h"
 #include "interaction/DesignWindow.h"
 #include "interaction/KeyClick.h"
+#include "interaction/MoveMode.h"
 #include "platform/ui/Event.h"
 #include "platform/window/WindowState.h"
 
@@ -171,8 +173,14 @@ int RunProgram(int argc, char** argv) {
         clickLinks.form10 = Form10;
         InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
     });
+    // The menu panel, the view's pop-up menu and move mode.
+    ui::RunGuarded([&] {
+        InstallMainControls(*Form1, *Form3, *Form7, *Form8, InstallMoveMode(*Form1, *Form4, *Form5),
+                            AutohideRearm,
+                            MainControlsLinksFor(*Form1, [] { return KeySetScriptPlace(); }));
+    });
     // HANDLERS-TO-INSTALL: the hover and drag (src/interaction), the command
-    // channel's pollers and the menu panel (src/channel), the command editor's window
+    // channel's pollers (src/channel), the command editor's window
     // (src/editor). Each subsystem's install function is called here once its branch has
     // landed.
     // ---------------------------------------------------------------------------------------
