@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <QWindow>
 
 namespace tolvane::test {
 namespace {
@@ -53,11 +54,17 @@ protected:
         Settle(300);
     }
 
-    // Ticks "M" with a real click on it.
+    // Ticks "M" with a real click on it. The first click of a run can come before the window
+    // manager has settled the new window, so an unanswered click is tried again.
     void ClickMoveBox() {
-        const QPoint at = form1->CheckBox3->mapToGlobal(form1->CheckBox3->rect().center());
-        MoveTo(at.x(), at.y());
-        Pointer({"click", "1"});
+        ASSERT_TRUE(
+            WaitFor([&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); }));
+        for (int attempt = 0; attempt < 3 && !form1->CheckBox3->Checked(); ++attempt) {
+            const QPoint at = form1->CheckBox3->mapToGlobal(form1->CheckBox3->rect().center());
+            MoveTo(at.x(), at.y());
+            Pointer({"click", "1"});
+            WaitFor([&] { return form1->CheckBox3->Checked(); }, 1000);
+        }
         ASSERT_TRUE(WaitFor([&] { return form1->CheckBox3->Checked() && form5->isVisible(); }));
         ASSERT_TRUE(WaitFor([&] { return form5->geometry() == QRect(100, 50, 400, 300); }))
             << form5->x() << "," << form5->y();
@@ -65,7 +72,7 @@ protected:
 };
 
 TEST_F(MoveModeOnScreen, TheOverlayFollowsThePointerAndTheMainWindowTakesTheBox) {
-    ClickMoveBox();
+    ASSERT_NO_FATAL_FAILURE(ClickMoveBox());
     EXPECT_EQ(SuspendsSent(), 1);
     EXPECT_TRUE(form4->isVisible());
 
@@ -93,7 +100,7 @@ TEST_F(MoveModeOnScreen, TheOverlayFollowsThePointerAndTheMainWindowTakesTheBox)
 }
 
 TEST_F(MoveModeOnScreen, ADoubleClickOnTheOverlayEndsMoveMode) {
-    ClickMoveBox();
+    ASSERT_NO_FATAL_FAILURE(ClickMoveBox());
     MoveTo(250, 150);
     Pointer({"click", "--repeat", "2", "--delay", "40", "1"});
     EXPECT_TRUE(WaitFor([&] { return !form1->CheckBox3->Checked(); }));
