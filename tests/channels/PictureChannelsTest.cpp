@@ -1,1 +1,1 @@
-
+#include "ChannelFixture.h"
