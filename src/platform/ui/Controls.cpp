@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QButtonGroup>
+#include <QMimeData>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -167,6 +168,14 @@ bool Image::LoadFromFile(const std::string& path) {
 }
 
 Memo::Memo(QWidget* parent) : MouseEvents<QPlainTextEdit>(parent), lines_(this) {}
+
+QMimeData* Memo::createMimeDataFromSelection() const {
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
 
 // ---- Tool bar and menus
 

@@ -204,6 +204,11 @@ public:
     std::string Text() const { return lines_.Text(); }
     void SetText(const std::string& bytes) { lines_.SetText(bytes); }
 
+protected:
+    // Copy, cut and drag carry the selected text as it is: the toolkit's own plain text
+    // turns a no-break space (a key file's byte 0xA0) into a space.
+    QMimeData* createMimeDataFromSelection() const override;
+
 private:
     MemoLines lines_;
 };
