@@ -2,6 +2,7 @@
 // What the design window's handlers reach beyond the controls of the two windows: the
 // registry keys, the main window's window-manager states and the few scene objects the
 // options switch. The program entry fills it; tests replace the pieces they watch.
+#include "core/RegistryDefaults.h"
 #include "platform/registry/RegStore.h"
 
 #include <cstdint>
@@ -11,14 +12,15 @@
 
 namespace tolvane {
 
+class MainScene;
 class TForm1;
 class TForm3;
 
 struct DesignLinks {
     // Shared by every key set; the touch values live here.
-    std::string globalKey = "software\\qtolvane 1.0";
-    // The key set's own key; the window's place lives below it. Left empty, it is globalKey +
-    // "\" + KeySetName.
+    std::string globalKey = GlobalKey;
+    // The key set's own key; the window's place lives below it. Left empty, it is
+    // KeySetKey(KeySetName).
     std::string keySetKey;
 
     // The main window's stay-on-top state and taskbar button (its WindowStates). The options
@@ -43,6 +45,10 @@ struct DesignLinks {
     // tests); may be empty.
     std::function<void(const char*)> handlerRan;
 };
+
+// The links of the running program: the main window's window-manager states and the objects
+// of its scene, under the running key set's key.
+DesignLinks DesignLinksFor(TForm1& form1, MainScene& scene);
 
 // The state the handlers share: the two windows, the links and the drag anchor.
 struct DesignContext {

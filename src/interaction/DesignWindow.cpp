@@ -156,7 +156,7 @@ void InstallDesignWindowHandlers(const std::shared_ptr<DesignContext>& ctx) {
 
 std::shared_ptr<DesignContext> SetUpDesignWindow(TForm1& form1, TForm3& form3, DesignLinks links) {
     if (links.keySetKey.empty())
-        links.keySetKey = links.globalKey + "\\" + KeySetName;
+        links.keySetKey = KeySetKey(KeySetName);
     auto ctx = std::make_shared<DesignContext>(DesignContext{form1, form3, std::move(links)});
     InstallDesignWindowHandlers(ctx);
     InstallDesignOptionHandlers(ctx);

@@ -2,6 +2,8 @@
 // surfaces, its creation and its close box.
 #include "design/DesignFixture.h"
 
+#include "core/KeyTable.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -82,8 +84,13 @@ TEST_F(DesignWindow, RemembersItsPlaceAcrossCreations) {
     EXPECT_EQ(form3->pos(), QPoint(600 - 363 + 5, 80)) << "Top missing";
 }
 
+// Also: without a key given, the place goes under the running key set's key.
 TEST_F(DesignWindow, AResizeStoresThePlace) {
-    CreateDesignWindow();
+    KeySetName = "testset";
+    DesignLinks links = Links();
+    links.keySetKey.clear();
+    form3 = std::make_unique<TForm3>(form1->PopupMenu2);
+    ctx = SetUpDesignWindow(*form1, *form3, std::move(links));
     form3->move(30, 40);
     form3->show();
     form3->setFixedSize(363, 650);

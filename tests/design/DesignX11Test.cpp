@@ -1,12 +1,15 @@
 // The options on real windows under Xvfb with a window manager: what the user and other
 // programs see of the main window when the design window's bars and touch boxes change.
 #include "design/DesignFixture.h"
+#include "forms/MainScene.h"
 #include "platform/window/WindowState.h"
 #include "platform/window/X11Inspect.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+
+#include <algorithm>
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -126,4 +129,45 @@ TEST_F(DesignOnScreen, TheNextCreationOpensWhereTheWindowWasHidden) {
                form3->geometry().top() > 123;
     })) << form3->frameGeometry().x()
         << "," << form3->frameGeometry().y();
+}
+
+// The links of the running program: the options reach the main window's window-manager
+// states and the scene's objects.
+TEST_F(DesignFixture, TheProgramsLinksReachTheWindowManagerAndTheScene) {
+    MakeFramelessNoFocus(form1.get());
+    form1->setGeometry(100, 100, 300, 200);
+    form1->show();
+    MainScene scene;
+    form3 = std::make_unique<TForm3>(form1->PopupMenu2);
+    ctx = SetUpDesignWindow(*form1, *form3, DesignLinksFor(*form1, scene));
+    x11::Inspector x;
+    ASSERT_TRUE(x.ok());
+    const unsigned long win = form1->winId();
+    auto has = [&](const char* atom) {
+        const auto states = x.NetWmState(win);
+        return std::find(states.begin(), states.end(), atom) != states.end();
+    };
+
+    form3->CheckBox9->SetChecked(true);
+    EXPECT_TRUE(WaitFor([&] { return has("_NET_WM_STATE_ABOVE"); }));
+    form3->CheckBox9->SetChecked(false);
+    EXPECT_TRUE(WaitFor([&] { return !has("_NET_WM_STATE_ABOVE"); }));
+    form3->CheckBox10->SetChecked(true);
+    EXPECT_TRUE(WaitFor([&] { return !has("_NET_WM_STATE_SKIP_TASKBAR"); }));
+    form3->CheckBox10->SetChecked(false);
+    EXPECT_TRUE(WaitFor([&] { return has("_NET_WM_STATE_SKIP_TASKBAR"); }));
+
+    ASSERT_FALSE(scene.GLDummyCube1->Visible());
+    form3->CheckBox11->SetChecked(true);
+    EXPECT_TRUE(scene.GLDummyCube1->Visible());
+    EXPECT_TRUE(scene.GLDummyCube2->ShowAxes());
+    form3->CheckBox11->SetChecked(false);
+    EXPECT_TRUE(scene.GLDummyCube1->Visible()) << "the keys' parent stays shown";
+    EXPECT_FALSE(scene.GLDummyCube2->ShowAxes());
+
+    form3->ScrollBar1->SetPosition(7);
+    EXPECT_EQ(scene.speaker1->Position().x(), 7.0f);
+
+    form3.reset();
+    form1.reset();
 }
