@@ -1,0 +1,199 @@
+#include "core/ProgramEntry.h"
+
+#include "channel/Sounds.h"
+#include "channel/Taskbar.h"
+#include "core/DeferredStart.h"
+#include "core/KeyTable.h"
+#include "core/ProgramPaths.h"
+#include "core/RegistryDefaults.h"
+#include "core/Startup.h"
+#include "core/StartupTiming.h"
+#include "editor/EditorHandlers.h"
+#include "forms/MainScene.h"
+#include "forms/TForm1.h"
+#include "forms/TForm10.h"
+#include "forms/TForm3.h"
+#include "forms/TForm4.h"
+#include "forms/TForm5.h"
+#include "forms/TForm6.h"
+#include "forms/TForm7.h"
+#include "forms/TForm8.h"
+#include "interaction/DesignWindow.h"
+#include "interaction/KeyClick.h"
+#include "platform/ui/Event.h"
+#include "platform/window/WindowState.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace tolvane {
+
+TForm1* Form1 = nullptr;
+TForm3* Form3 = nullptr;
+TForm4* Form4 = nullptr;
+TForm5* Form5 = nullptr;
+TForm6* Form6 = nullptr;
+TForm7* Form7 = nullptr;
+TForm8* Form8 = nullptr;
+TForm10* Form10 = nullptr;
+MainScene* Form1Scene = nullptr;
+int AutohideRearm = 0;
+
+namespace {
+
+// Every position, size and cursor value of the program is in device pixels: no scaling. The
+// program speaks X11 (under Wayland through XWayland). The variables are put back once the
+// application has read them, so that scripts started later get the environment the program
+// was given.
+class QtEnvironment {
+public:
+    QtEnvironment() {
+        for (const char* name : kNames)
+            saved_.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                          ? std::optional<QByteArray>(qgetenv(name))
+                                          : std::nullopt);
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qunsetenv("QT_SCALE_FACTOR");
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        if (!saved_.back().second)
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    }
+    void Restore() {
+        for (const auto& [name, value] : saved_)
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR",
+                                             "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORM"};
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+// The deferred start, and then the window's first mapping: it shows only once it has its box.
+void installDeferredStart(const DeferredStartWindows& w) {
+    auto done = std::make_shared<bool>(false);
+    w.Form1.ShowOBJTimer1->OnTimer = [w, done] {
+        if (*done)
+            return;
+        *done = true;
+        const bool startSound = ShowOBJTimer1Timer(w);
+        w.Form1.show();
+        if (startSound) {
+            TForm1* form1 = &w.Form1;
+            QTimer::singleShot(0, form1, [form1] { form1->startsound1->OnClick.Dispatch(); });
+        }
+    };
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+    MarkProcessStart();
+    (void)StartDirectory(); // taken before anything could change it
+    QtEnvironment qtEnvironment;
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "tolvane: no X11 display (DISPLAY is not set); under a desktop "
+                             "session start it from there, without one see README.md (Xvfb)\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    qtEnvironment.Restore();
+    // Only the main window's closing ends the program (a design window closed while the main
+    // window is collapsed or hidden must not).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto scene = std::make_unique<MainScene>();
+    Form1Scene = scene.get();
+    auto form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    ShowMainScene(*Form1, *Form1Scene);
+    MakeFramelessNoFocus(Form1);
+    WindowStates& mainStates = WindowStatesOf(*Form1);
+    // The program ends with its main window, also when the close handler fails.
+    Form1->OnClose = [] {
+        ui::RunGuarded([] { FormClose(*Form1); });
+        QCoreApplication::exit(0);
+    };
+    InstallTaskbarHandlers(*Form1, mainStates);
+    InstallSoundHandlers(*Form1, *Form1Scene);
+    ReportFirstFrameOf(*Form1Scene->GLSceneViewer1, *Form1Scene->GLDummyCube1);
+
+    StartupLinks links;
+    links.argv0 = argc > 0 && argv[0] ? argv[0] : "";
+    links.interpreterLocations = DefaultInterpreterLocations(ProgramPath(links.argv0));
+    links.screen = DesktopScreenInfo();
+    if (!FormCreate(*Form1, *Form1Scene, links))
+        return 1;
+
+    auto form3 = std::make_unique<TForm3>(Form1->PopupMenu2);
+    Form3 = form3.get();
+    auto form4 = std::make_unique<TForm4>();
+    Form4 = form4.get();
+    auto form5 = std::make_unique<TForm5>();
+    Form5 = form5.get();
+    auto form6 = std::make_unique<TForm6>();
+    Form6 = form6.get();
+    auto form7 = std::make_unique<TForm7>(Form1->PopupMenu2);
+    Form7 = form7.get();
+    auto form8 = std::make_unique<TForm8>();
+    Form8 = form8.get();
+    auto form10 = std::make_unique<TForm10>(Form1->PopupMenu2, Form1->PopupMenu3);
+    Form10 = form10.get();
+
+    // ---- Handlers of the other subsystems -------------------------------------------------
+    // The design window: its options reach the main window's states and the scene.
+    const DesignLinks designLinks = DesignLinksFor(*Form1, *Form1Scene);
+    // An error in the design window's creation is shown and the program goes on without it.
+    std::shared_ptr<DesignContext> design;
+    ui::RunGuarded([&] { design = SetUpDesignWindow(*Form1, *Form3, designLinks); });
+    // The text editor, the collapsed-window picture, the key-hint popup, the command editor's
+    // tool bar and the main window's edit menu.
+    ui::RunGuarded([&] {
+        editor::InstallEditorHandlers(*Form1, *Form6, *Form7, *Form8, *Form10,
+                                      KeySetKey(KeySetName), AutohideRearm);
+    });
+    // The key click: press, release, auto-repeat and the touch pointer sampling on the view
+    // and the main window's timers.
+    ui::RunGuarded([&] {
+        ClickLinks clickLinks;
+        clickLinks.keySetKey = KeySetKey(KeySetName);
+        clickLinks.scriptPlace = [] { return KeySetScriptPlace(); };
+        clickLinks.form8 = Form8;
+        clickLinks.form10 = Form10;
+        InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
+    });
+    // HANDLERS-TO-INSTALL: the hover and drag (src/interaction), the command
+    // channel's pollers and the menu panel (src/channel), the command editor's window
+    // (src/editor). Each subsystem's install function is called here once its branch has
+    // landed.
+    // ---------------------------------------------------------------------------------------
+    installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
+
+    // The timers that run from the start, now that start-up has ended normally.
+    Form1->StartInitialTimers();
+    Form3->StartInitialTimers();
+    Form6->StartInitialTimers();
+    const int status = app.exec();
+
+    Form1 = nullptr;
+    Form3 = nullptr;
+    Form4 = nullptr;
+    Form5 = nullptr;
+    Form6 = nullptr;
+    Form7 = nullptr;
+    Form8 = nullptr;
+    Form10 = nullptr;
+    Form1Scene = nullptr;
+    return status;
+}
+
+} // namespace tolvane

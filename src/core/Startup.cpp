@@ -1,0 +1,289 @@
+#include "core/Startup.h"
+
+#include "channel/Taskbar.h"
+#include "core/FieldList.h"
+#include "core/KeyFileHeader.h"
+#include "core/KeyFileReader.h"
+#include "core/KeyFileText.h"
+#include "core/KeyScene.h"
+#include "core/KeySounds.h"
+#include "core/KeyTable.h"
+#include "core/ProgramPaths.h"
+#include "core/RegistryDefaults.h"
+#include "core/RestartScript.h"
+#include "core/StartupTiming.h"
+#include "core/TextPath.h"
+#include "core/WorkDir.h"
+#include "forms/MainScene.h"
+#include "forms/TForm1.h"
+#include "platform/ui/Align.h"
+#include "platform/ui/Messages.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+ScriptPlace startedPlace;
+
+// How start-up ends when it fails: the message (none for the silent failures), the pause in
+// seconds, and what went wrong for the log.
+struct StartupAbort {
+    std::optional<std::string> message;
+    double pause = 0;
+    std::string detail;
+};
+
+// A header line the key file does not have.
+const std::string& lineAt(const std::vector<std::string>& lines, size_t index) {
+    if (index >= lines.size())
+        throw MissingHeaderLine("the key file has no line " + std::to_string(index) + " (it has " +
+                                std::to_string(lines.size()) + ")");
+    return lines[index];
+}
+
+bool opensForReading(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+// Phases 1 and 5 to 9 share one rule: the key-file reader's own messages stand; any other
+// failure ends start-up with the picture message.
+template <class Body> void laterPhase(Body body) {
+    try {
+        body();
+    } catch (const StartupAbort&) {
+        throw;
+    } catch (const KeyFileError& e) {
+        throw StartupAbort{e.what(), StartupErrorPause, e.Detail()};
+    } catch (const std::exception& e) {
+        throw StartupAbort{MsgRecordsFailed, StartupErrorPause, e.what()};
+    }
+}
+
+// Phase 1: the sound manager hears at `hoofd1`.
+void linkScene(MainScene& scene) {
+    laterPhase([&] { scene.SyncSoundPositions(); });
+}
+
+// Phase 2: the key file next to the program.
+void loadKeyFile(TForm1& form, MainScene& scene, const StartupLinks& links) {
+    try {
+        form.ProgramPath = ProgramPath(links.argv0);
+        form.KeyFilePath = KeyFilePathFor(form.ProgramPath);
+        std::optional<std::vector<std::string>> lines = LoadKeyFileLines(form.KeyFilePath);
+        if (!lines)
+            throw StartupAbort{MsgCannotOpenFile, StartupErrorPause,
+                               "cannot open the key file " + form.KeyFilePath};
+        form.KeyFileLines = std::move(*lines);
+        const std::string& tagLine = lineAt(form.KeyFileLines, 0);
+        if (tagLine.substr(0, 2) != "qb")
+            throw StartupAbort{MsgNotATolvaneProg, 0, "the key file's first line is not qb"};
+        // Nothing of the window shows before the deferred start gives it its box.
+        form.setGeometry(0, 0, 0, 0);
+        form.ShowOBJTimer1->SetInterval(200);
+        scene.physik1.SetTimeScale(0.8);
+    } catch (const StartupAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StartupAbort{MsgInProg, StartupErrorPause, e.what()};
+    }
+}
+
+// Phase 3: the key set's name and the idle pictures.
+void loadIdlePictures(TForm1& form) {
+    try {
+        KeySetName = KeySetNameFor(form.KeyFilePath);
+        const std::pair<ui::Image*, const char*> pictures[] = {{form.Image1, IdleShowPicture},
+                                                               {form.Image2, IdleHidePicture}};
+        for (const auto& [image, name] : pictures) {
+            TextPathResult file = ResolveTextPath(name, StartDirectory());
+            if (!file.ok() || !opensForReading(file.path))
+                throw StartupAbort{MsgIdlePicture, StartupErrorPause,
+                                   std::string("cannot open ") + name};
+            if (!image->LoadFromFile(file.path.string()))
+                throw StartupAbort{MsgInProg, StartupErrorPause,
+                                   std::string("cannot decode ") + name};
+        }
+    } catch (const StartupAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StartupAbort{MsgInProg, StartupErrorPause, e.what()};
+    }
+}
+
+fs::path remakeWorkDir(TForm1& form, const std::vector<std::string>& lines) {
+    form.WorkDir = lineAt(lines, WorkDirRootLineIndex) + "\\" + KeySetName;
+    TextPathResult dir = ResolveTextPath(form.WorkDir, StartDirectory());
+    if (!dir.ok())
+        throw StartupAbort{dir.error, StartupErrorPause, "work directory " + form.WorkDir};
+    if (std::optional<std::string> refused =
+            WorkDirRemovalRefusal(KeySetName, dir.path, ProcessProtectedFolders(form.ProgramPath)))
+        throw StartupAbort{*refused, StartupErrorPause, "work directory " + form.WorkDir};
+    // A directory that could not be wiped or made is not fatal here: writing the scripts into
+    // it fails with the reader's message.
+    for (const std::string& problem : RecreateWorkDir(dir.path))
+        std::cerr << "tolvane: " << problem << '\n';
+    return dir.path;
+}
+
+void startTouchTimer(TForm1& form) {
+    // An entry that is no number counts as 0: the touch return stays off.
+    const double v = Settings[Setting::PosMousePointerRespons].TryNumber().value_or(0);
+    if (v == 0)
+        return;
+    form.PosMousePointerResponsTimer1->SetEnabled(true);
+    if (v > 1000)
+        form.PosMousePointerResponsTimer1->SetInterval(1000);
+    else if (v > 0 && v < 1000)
+        form.PosMousePointerResponsTimer1->SetInterval(static_cast<int>(v));
+}
+
+// Phase 4: work directory, settings, window boxes and interpreter. Its failures are silent,
+// except for the refused work directory, a wrong position word and a missing interpreter.
+fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
+    try {
+        form.setWindowTitle(QString::fromUtf8(MainCaptionPrefix + KeySetName));
+        const std::vector<std::string>& lines = form.KeyFileLines;
+        fs::path workDir = remakeWorkDir(form, lines);
+        for (ui::Panel* p : {form.Panel4, form.Panel5, form.Panel6, form.Panel7})
+            p->hide();
+        Settings.Load(ParseFieldList(lineAt(lines, SettingsLineIndex)));
+        WriteWindowBoxCopy(KeySetName, Settings, WindowBox::Expanded);
+        ui::SetAlign(form.Panel11, ui::Align::Client);
+        StartupProgress = 100;
+        WriteWindowBoxCopy(KeySetName, Settings, WindowBox::Collapsed);
+        WorkArea workArea;
+        for (WindowBox box : {WindowBox::Expanded, WindowBox::Collapsed})
+            if (std::optional<std::string> error =
+                    ResolvePositionWords(Settings, box, links.screen, workArea))
+                throw StartupAbort{*error, PositionWordPauseSeconds, "window box"};
+        startTouchTimer(form);
+        lineAt(lines, 11); // the header blocks up to line 11 come first
+        std::optional<FoundInterpreter> found = FindInterpreter(
+            links.interpreterLocations, [&] { return lineAt(lines, InterpreterLineIndex); },
+            StartDirectory());
+        if (!found)
+            throw StartupAbort{MsgNoInterpreter, StartupErrorPause, "no interpreter"};
+        StoreHeaderBlocks(lines, found->text);
+        form.AutoHotkeyPath = found->text;
+        startedPlace = ScriptPlace{workDir, found->path.string()};
+        return workDir;
+    } catch (const StartupAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StartupAbort{std::nullopt, 0, e.what()};
+    }
+}
+
+// Phase 5: the key records, with their scripts, hints, sounds and scene objects.
+void readKeys(TForm1& form, MainScene& scene, const fs::path& workDir) {
+    laterPhase([&] {
+        scene.GLSoundLibrary1.SetPathResolver([](const std::string& text) {
+            TextPathResult r = ResolveTextPath(text, StartDirectory());
+            return r.ok() ? r.path : fs::path();
+        });
+        KeySceneContext sceneContext{scene.GLDummyCube1, Settings.Text(Setting::StartHiddenGroups),
+                                     StartDirectory()};
+        KeyReaderContext context;
+        context.workDir = workDir;
+        context.keySetName = KeySetName;
+        context.addSound = KeySoundAdder(scene.GLSoundLibrary1);
+        context.buildKeyObject = [sceneContext](int key, const ParsedFieldRow& fields,
+                                                const std::string& pictureLine) {
+            BuildKeyObject(key, fields, pictureLine, sceneContext);
+        };
+        ReadKeyRecords(form.KeyFileLines, context);
+    });
+}
+
+// Phase 6: the start sound, after every key sound.
+void loadStartSound(MainScene& scene) {
+    try {
+        sound::AddResult r = scene.GLSoundLibrary1.Add(StartSoundFile);
+        if (r.status == sound::AddStatus::CannotOpen)
+            throw StartupAbort{MsgStartSound, StartupErrorPause, "no start sound"};
+        if (!r.Ok())
+            throw StartupAbort{MsgSoundFile, StartupErrorPause, "start sound unreadable"};
+    } catch (const StartupAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StartupAbort{MsgSoundFile, StartupErrorPause, e.what()};
+    }
+}
+
+// Phases 7 to 9: zoom and registry defaults, restart.ahk, the start script.
+void finish(TForm1& form, MainScene& scene, const StartupLinks& links, const fs::path& workDir) {
+    laterPhase([&] {
+        scene.GLCamera1->SetSceneScale(
+            static_cast<float>(Settings.Real(Setting::ZoomCamScale) / 100));
+        WriteRegistryDefaults(DefaultsInputFrom(KeySetName, Settings, links.screen.width,
+                                                links.screen.height, form.ProgramPath));
+    });
+    laterPhase([&] { WriteRestartScript(workDir, KeySetName); });
+    laterPhase([&] { RunScript(startedPlace, KeySetName, KeyScriptExts[RecordCount]); });
+}
+
+} // namespace
+
+std::vector<fs::path> DefaultInterpreterLocations(const std::string& programPath) {
+    std::vector<fs::path> places{fs::path(programPath).parent_path() / InterpreterFileName};
+#ifdef TOLVANE_INSTALLED_AHK
+    places.emplace_back(TOLVANE_INSTALLED_AHK);
+#endif
+    return places;
+}
+
+std::optional<FoundInterpreter> FindInterpreter(const std::vector<fs::path>& locations,
+                                                const std::function<std::string()>& line12,
+                                                const fs::path& startDir) {
+    std::error_code ec;
+    for (const fs::path& place : locations)
+        if (!place.empty() && fs::is_regular_file(place, ec))
+            return FoundInterpreter{place.string(), place};
+    const std::string text = line12();
+    TextPathResult file = ResolveTextPath(text, startDir);
+    if (file.ok() && fs::is_regular_file(file.path, ec))
+        return FoundInterpreter{text, file.path};
+    return std::nullopt;
+}
+
+bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
+    try {
+        linkScene(scene);
+        loadKeyFile(form, scene, links);
+        loadIdlePictures(form);
+        const fs::path workDir = prepareKeySet(form, links);
+        readKeys(form, scene, workDir);
+        loadStartSound(scene);
+        finish(form, scene, links, workDir);
+    } catch (const StartupAbort& abort) {
+        // One line for the log, also when the screen stays silent.
+        std::cerr << "tolvane: start-up ended, pause " << abort.pause << " s: " << abort.detail
+                  << '\n';
+        if (abort.message)
+            ShowMessage(ProgramCaption(), *abort.message);
+        if (abort.pause > 0)
+            Pause(abort.pause);
+        form.close();
+        return false;
+    }
+    ReportStartupDone();
+    return true;
+}
+
+void FormClose(TForm1&) {
+    QuitScriptsOnClose(KeySetName);
+}
+
+const ScriptPlace& KeySetScriptPlace() {
+    return startedPlace;
+}
+
+} // namespace tolvane

@@ -1,0 +1,82 @@
+#include "core/StartupTiming.h"
+
+#include "platform/scene/Object.h"
+
+#include <QOpenGLWidget>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace tolvane {
+namespace {
+
+long long monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+long long& fallbackOrigin() {
+    static long long origin = monotonicNs();
+    return origin;
+}
+
+long long originNs() {
+    if (const char* text = std::getenv("TOLVANE_TIMING_ORIGIN_NS"); text && *text) {
+        char* end = nullptr;
+        long long v = std::strtoll(text, &end, 10);
+        if (end && *end == '\0' && v > 0)
+            return v;
+    }
+    return fallbackOrigin();
+}
+
+void report(const char* what) {
+    // "." as the decimal point whatever the locale Qt switched to.
+    char ms[32];
+    auto r = std::to_chars(ms, ms + sizeof ms - 1, MillisecondsSinceOrigin(),
+                           std::chars_format::fixed, 1);
+    *r.ptr = '\0';
+    std::fprintf(stderr, "tolvane: %s %s\n", what, ms);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void MarkProcessStart() {
+    (void)fallbackOrigin();
+}
+
+bool TimingEnabled() {
+    const char* v = std::getenv("TOLVANE_TIMING");
+    return v && std::string(v) == "1";
+}
+
+double MillisecondsSinceOrigin() {
+    return static_cast<double>(monotonicNs() - originNs()) / 1e6;
+}
+
+void ReportStartupDone() {
+    if (TimingEnabled())
+        report("startup-done");
+}
+
+void ReportFirstFrameOf(QOpenGLWidget& view, const scene::Object& keyParent) {
+    if (!TimingEnabled())
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const scene::Object* parent = &keyParent;
+    *connection =
+        QObject::connect(&view, &QOpenGLWidget::frameSwapped, &view, [parent, connection] {
+            if (!parent->IsShown())
+                return;
+            report("first-frame");
+            QObject::disconnect(*connection);
+        });
+}
+
+} // namespace tolvane

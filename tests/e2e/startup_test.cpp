@@ -1,0 +1,275 @@
+// The program started as a user starts it: a good key set comes up (caption, work directory,
+// registry defaults, start script last), and every broken key set ends with its message, its
+// pause and a failure status, without starting anything.
+#include "core/RegistryDefaults.h"
+#include "e2e/CloseRequest.h"
+#include "e2e_support/Hive.h"
+#include "e2e_support/KeySetFixture.h"
+#include "e2e_support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace tolvane::e2e;
+
+namespace {
+
+// Pauses last this share of their time: 100 s become 1 s, 5 s become 50 ms.
+constexpr double PauseScale = 0.01;
+
+std::string PauseLine(double seconds) {
+    return "pause " + std::to_string(static_cast<int>(seconds)) + " s";
+}
+
+bool HasWindowTitled(ProgramRun& run, const std::string& title) {
+    for (const XWindow& w : run.Windows())
+        if (w.title == title)
+            return true;
+    return false;
+}
+
+// The values every start writes, as the hive should hold them after a start of `f`.
+std::vector<tolvane::RegistryEntry> ExpectedDefaults(const KeySetFixture& f,
+                                                     const std::array<std::string, 26>& s) {
+    using namespace tolvane;
+    std::vector<RegistryEntry> all =
+        WindowBoxEntries(f.Name(), "MainMaxWindow", {s[0], s[1], s[2], s[3]});
+    for (RegistryEntry& e : WindowBoxEntries(f.Name(), "MainMinWindow", {s[6], s[7], s[8], s[9]}))
+        all.push_back(e);
+    RegistryDefaultsInput in;
+    in.keySetName = f.Name();
+    in.programPath = f.ProgramPath().string();
+    in.camPosX = s[14];
+    in.camPosY = s[15];
+    in.camPosZ = s[16];
+    for (RegistryEntry& e : RegistryDefaultEntries(in))
+        all.push_back(e);
+    return all;
+}
+
+TEST(Startup, GoodKeySetStarts) {
+    KeySetFixture f("My Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.env["TOLVANE_TIMING"] = "1";
+    f.Write();
+    WriteBytes(f.WorkDir() / "stale.txt", "from an earlier run");
+    WriteBytes(f.WorkDir() / "old" / "deeper.txt", "from an earlier run");
+
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitFor([&] { return !f.Starts().empty(); })) << run.Stderr();
+    EXPECT_TRUE(run.WaitForStderr("tolvane: startup-done "));
+    ASSERT_TRUE(run.WaitForWindow(f.Caption()).has_value()) << run.Stderr();
+    EXPECT_EQ(f.Caption(), "Tolvane 1.0            -              My Keys");
+    EXPECT_TRUE(HasWindowTitled(run, f.Caption()));
+    EXPECT_TRUE(run.WaitForStderr("tolvane: first-frame "));
+    EXPECT_TRUE(f.Messages().empty());
+
+    const std::vector<std::string> scripts{"My Keys.ahk", "key1.ahk", "key2.ahk", "key3.ahk",
+                                           "key4.ahk",    "key5.ahk", "key6.ahk", "restart.ahk"};
+    EXPECT_EQ(f.WorkDirNames(), scripts);
+
+    // The start script is the one program started, after restart.ahk was written.
+    const std::vector<StartRecord> starts = f.Starts();
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_EQ(starts[0].argv.size(), 2u);
+    EXPECT_EQ(fs::path(starts[0].argv[1]), f.WorkDir() / "My Keys.ahk");
+    ASSERT_TRUE(starts[0].scriptFolder.has_value());
+    EXPECT_EQ(*starts[0].scriptFolder, scripts);
+
+    Hive hive(f.HivePath());
+    EXPECT_EQ(hive.Values(Hive::KeySetKey(f.Name()) + "\\KeyHintText").size(),
+              7u); // six keys and the end record (an empty hint)
+    const std::vector<tolvane::RegistryEntry> defaults = ExpectedDefaults(f, f.keys.settings);
+    EXPECT_EQ(defaults.size(), 70u); // with the hint texts: the 71 rows
+    for (const tolvane::RegistryEntry& e : defaults) {
+        SCOPED_TRACE(e.keyPath + " " + e.valueName);
+        std::optional<tolvane::RegValue> v = hive.Value(e.keyPath, e.valueName);
+        ASSERT_TRUE(v.has_value());
+        if (e.valueName == "ZoomCamScale" && e.type == tolvane::RegType::Sz)
+            // The deferred start has put the real zoom there since.
+            EXPECT_EQ(hive.String(e.keyPath, e.valueName), f.keys.settings[23]);
+        else if (e.valueName == "ScreenWidth" || e.valueName == "ScreenHeight")
+            EXPECT_GT(hive.Integer(e.keyPath, e.valueName), 0);
+        else if (e.type == tolvane::RegType::Dword)
+            EXPECT_EQ(hive.Integer(e.keyPath, e.valueName), e.dword);
+        else
+            EXPECT_EQ(hive.String(e.keyPath, e.valueName), e.text);
+    }
+    run.Stop();
+}
+
+// Closing the main window ends the program normally; its close handler resets the key set's
+// quit values on the way out.
+TEST(Startup, ClosingTheMainWindowEndsTheProgram) {
+    KeySetFixture f("Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.Write();
+    ProgramRun run(f);
+    std::optional<XWindow> w = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(w.has_value()) << run.Stderr();
+    Hive hive(f.HivePath());
+    const std::string key = Hive::KeySetKey(f.Name());
+    EXPECT_FALSE(hive.Value(key, "quit").has_value());
+    ASSERT_TRUE(AskToClose(w->id));
+    ASSERT_TRUE(run.WaitForExit(10s)) << run.Stderr();
+    ASSERT_TRUE(run.Exit()->exited);
+    EXPECT_EQ(run.Exit()->code, 0);
+    EXPECT_EQ(hive.Integer(key, "quit"), 0);
+    EXPECT_EQ(hive.Integer(key, "restart"), 0);
+}
+
+// Started from another folder: pictures, sounds and a relative work-directory line resolve
+// against the folder the program was started in, not the program's own.
+TEST(Startup, RelativePathsResolveAgainstTheStartFolder) {
+    KeySetFixture f("Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.startDir = f.Root() / "elsewhere";
+    f.keys.header[8] = "work here";
+    f.Write();
+    ASSERT_FALSE(fs::exists(f.SetDir() / "1 pictures"));
+
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitFor([&] { return !f.Starts().empty(); })) << run.Stderr();
+    EXPECT_TRUE(f.Messages().empty());
+    const fs::path workDir = f.startDir / "work here" / "Keys";
+    EXPECT_TRUE(fs::exists(workDir / "restart.ahk"));
+    EXPECT_EQ(fs::path(f.Starts()[0].argv[1]), workDir / "Keys.ahk");
+    run.Stop();
+}
+
+struct Broken {
+    const char* name;
+    std::function<void(KeySetFixture&)> breakIt; // after Write()
+    std::optional<std::string> message;          // nullopt: no message box
+    double pause;                                // seconds before scaling
+    bool nameKnown = true; // the close handler resets `quit` and `restart` of the key set
+    const char* keySetName = "Keys";
+};
+
+class BrokenKeySet : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenKeySet, EndsWithItsMessagePauseAndStatus) {
+    const Broken& c = GetParam();
+    KeySetFixture f(c.keySetName);
+    AddOneKeyOfEveryShape(f.keys);
+    f.env["TOLVANE_TEST_PAUSE_SCALE"] = "0.01";
+    f.env["TOLVANE_TIMING"] = "1";
+    f.Write();
+    c.breakIt(f);
+
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitForExit(20s)) << run.Stderr();
+    ASSERT_TRUE(run.Exit()->exited);
+    EXPECT_NE(run.Exit()->code, 0);
+
+    const std::vector<Message> messages = f.Messages();
+    if (c.message) {
+        ASSERT_EQ(messages.size(), 1u) << run.Stderr();
+        if (c.message->ends_with(", "))
+            EXPECT_TRUE(messages[0].text.starts_with(*c.message)) << messages[0].text;
+        else
+            EXPECT_EQ(messages[0].text, *c.message);
+    } else {
+        EXPECT_TRUE(messages.empty());
+    }
+    EXPECT_NE(run.Stderr().find("tolvane: start-up ended, " + PauseLine(c.pause)),
+              std::string::npos)
+        << run.Stderr();
+    EXPECT_GE(run.SecondsToExit().value_or(0), c.pause * PauseScale);
+    EXPECT_EQ(run.Stderr().find("startup-done"), std::string::npos);
+    EXPECT_TRUE(f.Starts().empty());
+    EXPECT_TRUE(fs::is_regular_file(f.ProgramPath()));
+
+    // The close handler ran: it resets the key set's quit values once the name is known, and
+    // writes nothing before.
+    Hive hive(f.HivePath());
+    const std::string key = Hive::KeySetKey(f.Name());
+    if (c.nameKnown) {
+        EXPECT_EQ(hive.Value(key, "quit").has_value(), true);
+        EXPECT_EQ(hive.Integer(key, "quit"), 0);
+        EXPECT_EQ(hive.Integer(key, "restart"), 0);
+    } else {
+        EXPECT_FALSE(hive.Value(key, "quit").has_value());
+    }
+}
+
+void Remove(const fs::path& p) {
+    fs::remove(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, BrokenKeySet,
+    ::testing::Values(
+        Broken{"MissingKeyFile", [](KeySetFixture& f) { Remove(f.KeyFilePath()); },
+               "error, in prog, or did not find qb file", 5, false},
+        Broken{"EmptyKeyFile", [](KeySetFixture& f) { f.WriteKeyFileText(""); }, "error, in prog.",
+               5, false},
+        Broken{"WrongHeaderTag",
+               [](KeySetFixture& f) {
+                   f.keys.header[0] = "QB - Tolvane 1.0";
+                   f.WriteKeyFile();
+               },
+               "error, in prog, or this is not a tolvane prog. or look in the first line it "
+               "must be <qb - Tolvane 1.0>",
+               0, false},
+        Broken{"MissingIdlePicture", [](KeySetFixture& f) { Remove(f.Asset("IdleShow.png")); },
+               "error, did not find idle picture file", 5},
+        Broken{"WrongPositionWord",
+               [](KeySetFixture& f) {
+                   f.keys.Setting(1, "top");
+                   f.WriteKeyFile();
+               },
+               "error, top or bottom see qb file", 100},
+        Broken{"NoInterpreter",
+               [](KeySetFixture& f) {
+                   f.keys.header[12] = (f.Root() / "no such interpreter").string();
+                   f.WriteKeyFile();
+               },
+               "error, in prog did not find AutoHotkey.exe file", 5},
+        Broken{"MissingStartSound",
+               [](KeySetFixture& f) { Remove(f.Asset("2 sounds\\intro.wav")); },
+               "error, in prog, or did not find [2 sounds\\intro.wav] sound file", 5},
+        Broken{"FewerThan15Lines",
+               [](KeySetFixture& f) {
+                   std::string text;
+                   std::vector<std::string> lines = f.keys.Lines();
+                   for (int i = 0; i < 14; ++i)
+                       text += lines[i] + "\r\n";
+                   f.WriteKeyFileText(text);
+               },
+               std::nullopt, 0},
+        Broken{"WorkDirectoryIsTheHomeFolder",
+               [](KeySetFixture& f) {
+                   // The home folder is Root()/Keys: line 8 plus the key-set name names it.
+                   f.env["HOME"] = (f.Root() / "Keys").string();
+                   WriteBytes(f.Root() / "Keys" / "precious.txt", "mine");
+                   f.keys.header[8] = f.Root().string();
+                   f.WriteKeyFile();
+               },
+               "error, ", 5},
+        // The start script "key3.ahk" would replace key 3's script.
+        Broken{"StartScriptNamedLikeAKeyScript", [](KeySetFixture&) {}, "error, ", 5, true, "key3"},
+        Broken{"WorkDirectoryIsTheProgramItself",
+               [](KeySetFixture& f) {
+                   f.keys.header[8] = f.SetDir().string();
+                   f.WriteKeyFile();
+               },
+               "error, ", 5}),
+    [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
+
+// The home folder of the last case is left as it was.
+TEST(Startup, RefusedWorkDirectoryKeepsItsFiles) {
+    KeySetFixture f("Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.env["HOME"] = (f.Root() / "Keys").string();
+    f.keys.header[8] = f.Root().string();
+    f.Write();
+    WriteBytes(f.Root() / "Keys" / "precious.txt", "mine");
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitForExit(20s));
+    EXPECT_EQ(ReadBytes(f.Root() / "Keys" / "precious.txt"), "mine");
+}
+
+} // namespace
