@@ -1,5 +1,7 @@
 #include "core/ProgramEntry.h"
 
+#include "channel/KeyChannels.h"
+#include "channel/PictureChannels.h"
 #include "channel/Sounds.h"
 #include "channel/Taskbar.h"
 #include "core/DeferredStart.h"
@@ -170,6 +172,11 @@ int RunProgram(int argc, char** argv) {
         clickLinks.form8 = Form8;
         clickLinks.form10 = Form10;
         InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
+    });
+    // The key and picture channels: scripts move, size, turn, hide, show and retexture keys.
+    ui::RunGuarded([&] {
+        InstallKeyChannels(*Form1, KeySetKey(KeySetName));
+        InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory());
     });
     // HANDLERS-TO-INSTALL: the hover and drag (src/interaction), the command
     // channel's pollers and the menu panel (src/channel), the command editor's window
