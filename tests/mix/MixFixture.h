@@ -24,6 +24,7 @@
 #include "platform/process/RecordingLauncher.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Timer.h"
+#include "platform/window/WindowState.h"
 #include "registry/RegTestSupport.h"
 
 #include <QApplication>
@@ -127,8 +128,10 @@ public:
             return workArea;
         };
         commands = InstallWindowCommands({*form1, *form3, *form8, *scene}, w, autoHide);
+        commandLinks = w;
 
         // As the deferred start leaves it: on the expanded box, shown, the pollers running.
+        MakeFramelessNoFocus(form1.get());
         form1->setGeometry(100, 50, 300, 200);
         form1->show();
         pointer = QPoint(200, 100);
@@ -196,6 +199,7 @@ public:
     std::shared_ptr<AutoHide> autoHide;
     std::shared_ptr<MixPoller> mix;
     std::shared_ptr<WindowCommands> commands;
+    WindowCommandLinks commandLinks; // as installed
 };
 
 } // namespace tolvane::test
