@@ -68,16 +68,16 @@ int roundedHundredths(double v) {
     return RoundHalfEven(std::clamp(v, lo, hi));
 }
 
-// The four frame panels are in front when they are the window's last four child widgets, in
-// their order: then bringing them to the front again would change nothing.
+// The frame is in front when the window's last child widgets are the four frame panels in
+// their order and then the menu panel: bringing them to the front again would change nothing.
 bool frameInFront(TForm1& f) {
-    QWidget* const frame[] = {f.Panel4, f.Panel5, f.Panel6, f.Panel7};
-    int want = 3;
+    QWidget* const order[] = {f.Panel4, f.Panel5, f.Panel6, f.Panel7, f.Panel3};
+    int want = 4;
     const QObjectList& children = f.children();
     for (auto it = children.crbegin(); it != children.crend() && want >= 0; ++it) {
         if (!(*it)->isWidgetType() || static_cast<QWidget*>(*it)->isWindow())
             continue;
-        if (*it != frame[want])
+        if (*it != order[want])
             return false;
         --want;
     }
@@ -159,9 +159,13 @@ void WindowCommands::ApplyOptions() {
     } else {
         for (QWidget* p : frame)
             p->show();
-        if (!frameInFront(f))
+        // In front of the view and the pictures; the menu panel, which the top frame would
+        // cut in half, stays on top of them.
+        if (!frameInFront(f)) {
             for (QWidget* p : frame)
                 p->raise();
+            f.Panel3->raise();
+        }
     }
 
     const bool onTop = Settings.Flag(Setting::AlwaysOnTop);

@@ -257,15 +257,15 @@ TEST_F(WindowCommandsTest, PointerAndCameraArePublished) {
 }
 
 TEST_F(WindowCommandsTest, OptionsFollowTheSettings) {
-    // The frame in front of everything else of the window.
+    // The frame in front of everything else of the window but the menu panel.
     auto frameInFront = [this] {
         std::vector<QObject*> widgets;
         for (QObject* o : form1->children())
             if (o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow())
                 widgets.push_back(o);
-        const std::vector<QObject*> last(widgets.end() - 4, widgets.end());
-        return last ==
-               std::vector<QObject*>{form1->Panel4, form1->Panel5, form1->Panel6, form1->Panel7};
+        const std::vector<QObject*> last(widgets.end() - 5, widgets.end());
+        return last == std::vector<QObject*>{form1->Panel4, form1->Panel5, form1->Panel6,
+                                             form1->Panel7, form1->Panel3};
     };
 
     Settings.SetFlag(Setting::BorderLess, true);
