@@ -18,10 +18,11 @@
 //       "Showgroup" (one letter each, case counts) are hidden / shown
 //   15  auto-hide and idle mode (AutoHide.h)
 //
-// A tick that fails (a box text that is no whole number, a restart that cannot start, a
-// chained handler that throws) stops the timer, shows "error, ?" and closes the main window;
-// nothing is reset. A misplaced position word shows its own message, waits 100 s and closes
-// the main window without stopping the timer.
+// A tick that fails (a box text that is neither a number nor a word of its own field, as
+// "Left" or a "top" in the left field; a restart that cannot start; a chained handler that
+// throws) stops the timer, shows "error, ?" and closes the main window; nothing is reset. Should
+// the position-word rules still refuse a box, their message is shown, the program waits 100 s
+// and the main window closes, the timer left running.
 #include "core/ScriptLauncher.h"
 #include "core/Settings.h"
 
