@@ -135,17 +135,6 @@ void CheckBox3Change(MainControls& c) {
     later.Raise();
 }
 
-void CheckBox4Change(MainControls& c) {
-    if (c.form1.CheckBox4->Checked()) {
-        Settings.SetFlag(Setting::AutoHide, true);
-        c.form3.CheckBox4->SetChecked(true);
-        c.autohideRearm = 0;
-    } else {
-        Settings.SetFlag(Setting::AutoHide, false);
-        c.form3.CheckBox4->SetChecked(false);
-    }
-}
-
 void CheckBox7Change(MainControls& c) {
     // Value names match without regard to case: both spellings are the one value the scripts
     // and the mix poller read.
@@ -246,13 +235,12 @@ MainControlsLinks MainControlsLinksFor(TForm1& form1, std::function<ScriptPlace(
 std::shared_ptr<MainControls> InstallMainControls(TForm1& form1, TForm3& form3, TForm7& form7,
                                                   TForm8& form8,
                                                   std::shared_ptr<MoveModeContext> moveMode,
-                                                  int& autohideRearm, MainControlsLinks links) {
-    auto c = std::shared_ptr<MainControls>(new MainControls{
-        form1, form3, form7, form8, std::move(moveMode), autohideRearm, std::move(links)});
+                                                  MainControlsLinks links) {
+    auto c = std::shared_ptr<MainControls>(
+        new MainControls{form1, form3, form7, form8, std::move(moveMode), std::move(links)});
     auto on = [c](void (*handler)(MainControls&)) { return [c, handler] { handler(*c); }; };
     form1.CheckBox2->OnChange = on(CheckBox2Change);
     form1.CheckBox3->OnChange = on(CheckBox3Change);
-    form1.CheckBox4->OnChange = on(CheckBox4Change);
     form1.CheckBox7->OnChange = on(CheckBox7Change);
     form1.Button6->OnClick = on(Button6Click);
     form1.Button7->OnClick = on(Button7Click);

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's menu panel and pop-up menu: design mode "D", move mode "M", auto-hide
-// "A", follow the pointer "F", suspend "S", the home page, pin "P", quit "Q" and restart "R";
+// The main window's menu panel and pop-up menu: design mode "D", move mode "M", follow the
+// pointer "F", suspend "S", the home page, pin "P", quit "Q" and restart "R";
 // the panel's hover heights and the hint popup's refresh timer. The edit menu (Cut, Copy,
 // Paste) belongs to the editor subsystem.
 //
@@ -47,15 +47,12 @@ struct MainControls {
     TForm7& form7;
     TForm8& form8;
     std::shared_ptr<MoveModeContext> moveMode;
-    // The program-wide auto-hide re-arm flag (ticking "A" clears it).
-    int& autohideRearm;
     MainControlsLinks links;
 };
 
 // The boxes.
 void CheckBox2Change(MainControls& c); // "D" design mode
 void CheckBox3Change(MainControls& c); // "M" move mode
-void CheckBox4Change(MainControls& c); // "A" auto-hide
 void CheckBox7Change(MainControls& c); // "F" follow the pointer
 // The buttons.
 void Button6Click(MainControls& c);  // "S" suspend or resume the scripts' hotkeys
@@ -84,6 +81,6 @@ MainControlsLinks MainControlsLinksFor(TForm1& form1, std::function<ScriptPlace(
 std::shared_ptr<MainControls> InstallMainControls(TForm1& form1, TForm3& form3, TForm7& form7,
                                                   TForm8& form8,
                                                   std::shared_ptr<MoveModeContext> moveMode,
-                                                  int& autohideRearm, MainControlsLinks links);
+                                                  MainControlsLinks links);
 
 } // namespace tolvane

@@ -1,8 +1,13 @@
 #include "core/ProgramEntry.h"
 
+#include "channel/AutoHide.h"
+#include "channel/KeyChannels.h"
 #include "channel/MainControls.h"
+#include "channel/MixPoller.h"
+#include "channel/PictureChannels.h"
 #include "channel/Sounds.h"
 #include "channel/Taskbar.h"
+#include "channel/WindowCommands.h"
 #include "core/DeferredStart.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
@@ -173,16 +178,33 @@ int RunProgram(int argc, char** argv) {
         clickLinks.form10 = Form10;
         InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
     });
+    // The key and picture channels: scripts move, size, turn, hide, show and retexture keys.
+    ui::RunGuarded([&] {
+        InstallKeyChannels(*Form1, KeySetKey(KeySetName));
+        InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory());
+    });
+    // The window command timer with auto-hide and idle mode, and the mix poller: scripts
+    // restart, hide and place the window, show and hide groups, move the camera, zoom, send
+    // keystrokes, quit and switch settings.
+    ui::RunGuarded([&] {
+        auto autoHide =
+            InstallAutoHide(*Form1, *Form3, *Form6, *Form8, AutohideRearm, KeySetKey(KeySetName));
+        WindowCommandLinks windowLinks;
+        windowLinks.keySetName = KeySetName;
+        windowLinks.scriptPlace = [] { return KeySetScriptPlace(); };
+        windowLinks.setStaysOnTop = [&mainStates](bool on) { mainStates.SetStaysOnTop(on); };
+        windowLinks.screen = links.screen;
+        InstallWindowCommands({*Form1, *Form3, *Form8, *Form1Scene}, std::move(windowLinks),
+                              std::move(autoHide));
+        InstallMixPoller(*Form1, *Form3, *Form1Scene, KeySetKey(KeySetName));
+    });
     // The menu panel, the view's pop-up menu and move mode.
     ui::RunGuarded([&] {
         InstallMainControls(*Form1, *Form3, *Form7, *Form8, InstallMoveMode(*Form1, *Form4, *Form5),
-                            AutohideRearm,
                             MainControlsLinksFor(*Form1, [] { return KeySetScriptPlace(); }));
     });
-    // HANDLERS-TO-INSTALL: the hover and drag (src/interaction), the command
-    // channel's pollers (src/channel), the command editor's window
-    // (src/editor). Each subsystem's install function is called here once its branch has
-    // landed.
+    // Still to come: hover and drag (src/interaction) and the command editor's window
+    // (src/editor).
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 

@@ -2,6 +2,7 @@
 // The main window with its menu panel, the design window, the move-mode windows, the text
 // editor and the hint popup, each with its handlers installed as the program installs them,
 // over a temporary hive, a recording keyboard and a recording process launcher.
+#include "channel/AutoHide.h"
 #include "channel/MainControls.h"
 #include "core/KeyTable.h"
 #include "core/Settings.h"
@@ -9,6 +10,7 @@
 #include "forms/TForm3.h"
 #include "forms/TForm4.h"
 #include "forms/TForm5.h"
+#include "forms/TForm6.h"
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
 #include "interaction/DesignOptions.h"
@@ -85,6 +87,7 @@ protected:
         form3 = std::make_unique<TForm3>(form1->PopupMenu2);
         form4 = std::make_unique<TForm4>();
         form5 = std::make_unique<TForm5>();
+        form6 = std::make_unique<TForm6>();
         form7 = std::make_unique<TForm7>(form1->PopupMenu2);
         form8 = std::make_unique<TForm8>();
 
@@ -93,6 +96,8 @@ protected:
         design.setMainStaysOnTop = [this](bool on) { onTop = on; };
         designCtx = SetUpDesignWindow(*form1, *form3, std::move(design));
 
+        // "A" with its own handler, as the program has it.
+        InstallAutoHide(*form1, *form3, *form6, *form8, autohideRearm, kKeySetKey);
         moveMode = InstallMoveMode(*form1, *form4, *form5);
         MainControlsLinks links;
         links.scriptPlace = [] { return ScriptPlace{"/tmp/work/controlset", "/opt/ahk"}; };
@@ -101,8 +106,7 @@ protected:
             opened.push_back(url.toString().toStdString());
             return true;
         };
-        controls = InstallMainControls(*form1, *form3, *form7, *form8, moveMode, autohideRearm,
-                                       std::move(links));
+        controls = InstallMainControls(*form1, *form3, *form7, *form8, moveMode, std::move(links));
         form1->show();
         keyboard->events.clear();
         onTop.reset();
@@ -114,6 +118,7 @@ protected:
         designCtx.reset();
         form8.reset();
         form7.reset();
+        form6.reset();
         form5.reset();
         form4.reset();
         form3.reset();
@@ -148,6 +153,7 @@ public:
     std::unique_ptr<TForm3> form3;
     std::unique_ptr<TForm4> form4;
     std::unique_ptr<TForm5> form5;
+    std::unique_ptr<TForm6> form6;
     std::unique_ptr<TForm7> form7;
     std::unique_ptr<TForm8> form8;
     std::shared_ptr<DesignContext> designCtx;

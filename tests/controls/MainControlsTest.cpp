@@ -48,16 +48,6 @@ TEST_F(MenuPanel, EachSimpleControlDoesItsOneThing) {
              EXPECT_TRUE(t.form3->CheckBox12->Checked());
              EXPECT_TRUE(Settings.Flag(Setting::FolowToTheMousePointer));
          }},
-        {"A ticked: AutoHide 1, design box ticked, re-arm cleared",
-         [](Controls& t) {
-             Settings.SetFlag(Setting::AutoHide, false);
-             t.form1->CheckBox4->SetChecked(true);
-         },
-         [](Controls& t) {
-             EXPECT_TRUE(Settings.Flag(Setting::AutoHide));
-             EXPECT_TRUE(t.form3->CheckBox4->Checked());
-             EXPECT_EQ(t.autohideRearm, 0);
-         }},
         {"pointer on the panel: height 88",
          [](Controls& t) { t.form1->Panel3->OnMouseEnter.Dispatch(); },
          [](Controls& t) { EXPECT_EQ(t.form1->Panel3->height(), 88); }},

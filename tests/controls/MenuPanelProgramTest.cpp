@@ -22,7 +22,8 @@ void ClickAt(int x, int y) {
     ASSERT_NE(d, nullptr);
     XTestFakeMotionEvent(d, -1, x, y, 0);
     XFlush(d);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The menu panel shows while the pointer is over the window (the window timer's tick).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     XTestFakeButtonEvent(d, 1, True, 0);
     XFlush(d);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -51,15 +52,16 @@ TEST(MenuPanelProgram, RestartStartsTheRestartScriptAndQuitEndsTheProgram) {
     ASSERT_TRUE(window);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    // "R" and "Q" lie on the menu panel's second row, at the window's top left.
-    ClickAt(window->x + 35, window->y + 25);
+    // "R" and "Q" lie on the menu panel's second row; the panel (59 wide) is centred.
+    const int panelLeft = 170;
+    ClickAt(window->x + panelLeft + 35, window->y + 25);
     ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 2; }));
     const auto restart = f.Starts().back();
     ASSERT_FALSE(restart.argv.empty());
     EXPECT_EQ(std::filesystem::path(restart.argv.back()).filename(), "restart.ahk");
     EXPECT_TRUE(run.Running());
 
-    ClickAt(window->x + 50, window->y + 25);
+    ClickAt(window->x + panelLeft + 50, window->y + 25);
     ASSERT_TRUE(run.WaitForExit());
     ASSERT_TRUE(run.Exit());
     EXPECT_EQ(run.Exit()->code, 0);
