@@ -1,7 +1,13 @@
 #include "core/ProgramEntry.h"
 
+#include "channel/AutoHide.h"
+#include "channel/KeyChannels.h"
+#include "channel/MainControls.h"
+#include "channel/MixPoller.h"
+#include "channel/PictureChannels.h"
 #include "channel/Sounds.h"
 #include "channel/Taskbar.h"
+#include "channel/WindowCommands.h"
 #include "core/DeferredStart.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
@@ -19,6 +25,8 @@
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
 #include "interaction/DesignWindow.h"
+#include "interaction/KeyClick.h"
+#include "interaction/MoveMode.h"
 #include "platform/ui/Event.h"
 #include "platform/window/WindowState.h"
 
@@ -163,10 +171,43 @@ int RunProgram(int argc, char** argv) {
         editor::InstallEditorHandlers(*Form1, *Form6, *Form7, *Form8, *Form10,
                                       KeySetKey(KeySetName), AutohideRearm);
     });
-    // HANDLERS-TO-INSTALL: the key click, hover and drag (src/interaction), the command
-    // channel's pollers and the menu panel (src/channel), the command editor's window
-    // (src/editor). Each subsystem's install function is called here once its branch has
-    // landed.
+    // The key click: press, release, auto-repeat and the touch pointer sampling on the view
+    // and the main window's timers.
+    ui::RunGuarded([&] {
+        ClickLinks clickLinks;
+        clickLinks.keySetKey = KeySetKey(KeySetName);
+        clickLinks.scriptPlace = [] { return KeySetScriptPlace(); };
+        clickLinks.form8 = Form8;
+        clickLinks.form10 = Form10;
+        InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
+    });
+    // The key and picture channels: scripts move, size, turn, hide, show and retexture keys.
+    ui::RunGuarded([&] {
+        InstallKeyChannels(*Form1, KeySetKey(KeySetName));
+        InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory());
+    });
+    // The window command timer with auto-hide and idle mode, and the mix poller: scripts
+    // restart, hide and place the window, show and hide groups, move the camera, zoom, send
+    // keystrokes, quit and switch settings.
+    ui::RunGuarded([&] {
+        auto autoHide =
+            InstallAutoHide(*Form1, *Form3, *Form6, *Form8, AutohideRearm, KeySetKey(KeySetName));
+        WindowCommandLinks windowLinks;
+        windowLinks.keySetName = KeySetName;
+        windowLinks.scriptPlace = [] { return KeySetScriptPlace(); };
+        windowLinks.setStaysOnTop = [&mainStates](bool on) { mainStates.SetStaysOnTop(on); };
+        windowLinks.screen = links.screen;
+        InstallWindowCommands({*Form1, *Form3, *Form8, *Form1Scene}, std::move(windowLinks),
+                              std::move(autoHide));
+        InstallMixPoller(*Form1, *Form3, *Form1Scene, KeySetKey(KeySetName));
+    });
+    // The menu panel, the view's pop-up menu and move mode.
+    ui::RunGuarded([&] {
+        InstallMainControls(*Form1, *Form3, *Form7, *Form8, InstallMoveMode(*Form1, *Form4, *Form5),
+                            MainControlsLinksFor(*Form1, [] { return KeySetScriptPlace(); }));
+    });
+    // Still to come: hover and drag (src/interaction) and the command editor's window
+    // (src/editor).
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 

@@ -1,0 +1,254 @@
+#include "channel/KeyChannels.h"
+
+#include "channel/ChannelStop.h"
+#include "channel/KeyRange.h"
+#include "core/Cell.h"
+#include "core/KeyTable.h"
+#include "forms/TForm1.h"
+#include "platform/scene/Object.h"
+#include "platform/ui/Timer.h"
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace tolvane {
+namespace {
+
+constexpr std::array<KeyCommand, KeyCommandCount> kOrder = {
+    KeyCommand::Hide, KeyCommand::Show, KeyCommand::Move, KeyCommand::Size, KeyCommand::Turn};
+
+const char* baseName(KeyCommand command) {
+    switch (command) {
+    case KeyCommand::Hide:
+        return "HideKey";
+    case KeyCommand::Show:
+        return "ShowKey";
+    case KeyCommand::Move:
+        return "MoveKey";
+    case KeyCommand::Size:
+        return "SizeKey";
+    case KeyCommand::Turn:
+        break;
+    }
+    return "TurnKey";
+}
+
+void checkChannel(int channel) {
+    if (channel < 1 || channel > KeyChannelCount)
+        throw std::out_of_range("there is no key channel " + std::to_string(channel));
+}
+
+// The cell keeps the text as the command wrote it, as long as every other user of the cell
+// (they all read "." as the decimal point) gets the number the key was given from it; a text
+// written in another number format ("1,5", "1.000" for a thousand) is stored as its number.
+Cell cellFor(const std::string& text, double value) {
+    const std::optional<double> back = ParseNumber(text);
+    if (back && *back == value)
+        return Cell(text);
+    return Cell(value);
+}
+
+struct Triple {
+    double v[3];
+};
+
+// Fields 3 to 5, converted when the first key of the range needs them: a range that reaches
+// no key with an object converts nothing.
+class Operands {
+public:
+    Operands(const CommandArgs& args, const NumberFormat& format, bool divided)
+        : args_(args), format_(format), divided_(divided) {}
+    const Triple& Get() {
+        if (!values_) {
+            Triple t{};
+            for (int i = 0; i < 3; ++i)
+                t.v[i] = divided_ ? SlotDividend(args_, 3 + i, format_)
+                                  : SlotDecimal(args_, 3 + i, format_);
+            values_ = t;
+        }
+        return *values_;
+    }
+    void Store(int key, int firstColumn) const {
+        for (int i = 0; i < 3; ++i)
+            KeyFields(key, firstColumn + i) = cellFor(*args_.field[3 + i], values_->v[i]);
+    }
+
+private:
+    const CommandArgs& args_;
+    const NumberFormat& format_;
+    bool divided_;
+    std::optional<Triple> values_;
+};
+
+float f(double v) {
+    return static_cast<float>(v);
+}
+
+} // namespace
+
+std::string KeyCommandValueName(KeyCommand command, int channel) {
+    checkChannel(channel);
+    std::string name = baseName(command);
+    if (channel > 1)
+        name += std::to_string(channel);
+    return name;
+}
+
+const std::string& KeyCommandIdleText(KeyCommand command) {
+    static const std::string hideShow = "0[1;40]";
+    static const std::string move = "0[1;40;0;100;100] //x;y;z";
+    static const std::string size =
+        "0[1;40;100;100;255] //Width;Height;Dept or Tranparency=0 to 255";
+    static const std::string turn = "0[1;40;0;50;0] //RollAngle;PitchAngle;TurnAngle";
+    switch (command) {
+    case KeyCommand::Hide:
+    case KeyCommand::Show:
+        return hideShow;
+    case KeyCommand::Move:
+        return move;
+    case KeyCommand::Size:
+        return size;
+    case KeyCommand::Turn:
+        break;
+    }
+    return turn;
+}
+
+std::string KeyChannelErrorMessage(int channel) {
+    checkChannel(channel);
+    if (channel == 1)
+        return "error, hide-show-move-size-turn KEYS";
+    return "error, hide-show-move-size-turn " + std::to_string(channel) + " KEYS";
+}
+
+KeyCommandChannel::KeyCommandChannel(int channel, std::string keySetKey, NumberFormat format)
+    : channel_(channel), keySetKey_(std::move(keySetKey)), format_(std::move(format)) {
+    for (std::size_t i = 0; i < kOrder.size(); ++i)
+        names_[i] = KeyCommandValueName(kOrder[i], channel);
+}
+
+void KeyCommandChannel::Tick() {
+    for (std::size_t i = 0; i < kOrder.size(); ++i) {
+        const std::string value = RegReadString(keySetKey_, names_[i], HKEY_CURRENT_USER);
+        if (!ParseStringCommand(value, args_[i]))
+            continue;
+        Carry(kOrder[i], args_[i]);
+        RegWriteString(keySetKey_, names_[i], KeyCommandIdleText(kOrder[i]), HKEY_CURRENT_USER);
+    }
+}
+
+void KeyCommandChannel::ResetValues() {
+    for (std::size_t i = 0; i < kOrder.size(); ++i)
+        RegWriteString(keySetKey_, names_[i], KeyCommandIdleText(kOrder[i]), HKEY_CURRENT_USER);
+}
+
+void KeyCommandChannel::Carry(KeyCommand command, const CommandArgs& args) {
+    const KeySpan span = ClipKeyRange(SlotWhole(args, 1), SlotWhole(args, 2));
+    Operands operands(args, format_, command != KeyCommand::Turn);
+    for (int key = span.from; key <= span.to; ++key) {
+        const KeyShapeObject target = KeyObjectOfShape(key);
+        scene::Object* o = target.object;
+        if (o == nullptr)
+            continue;
+        switch (command) {
+        case KeyCommand::Hide:
+        case KeyCommand::Show:
+            o->SetVisible(command == KeyCommand::Show);
+            break;
+        case KeyCommand::Move: {
+            const Triple& p = operands.Get();
+            o->SetPosition(QVector3D(f(p.v[0] / 100), f(p.v[1] / 100), f(p.v[2] / 100)));
+            operands.Store(key, ColPositionX);
+            break;
+        }
+        case KeyCommand::Size: {
+            const Triple& s = operands.Get();
+            if (target.kind == ShapePlane || target.kind == ShapeDisk) {
+                // Flat keys have no depth: the third number is their opacity, both faces.
+                o->SetScale(QVector3D(f(s.v[0] / 100), f(s.v[1] / 100), o->Scale().z()));
+                scene::Material& m = o->GetMaterial();
+                m.SetFrontAlpha(f(s.v[2] / 255));
+                m.SetBackAlpha(f(s.v[2] / 255));
+            } else {
+                // A mesh is modelled in much larger units than the unit shapes.
+                const double unit = target.kind == ShapeActor ? 10000 : 100;
+                o->SetScale(QVector3D(f(s.v[0] / unit), f(s.v[1] / unit), f(s.v[2] / unit)));
+            }
+            operands.Store(key, ColKeyWidth);
+            break;
+        }
+        case KeyCommand::Turn: {
+            const Triple& a = operands.Get();
+            // Each angle turns about the object's current axes, so start from no rotation to
+            // land on the same orientation whatever the key's earlier turns were.
+            o->ResetRotations();
+            o->SetRollAngle(f(a.v[0]));
+            o->SetPitchAngle(f(a.v[1]));
+            o->SetTurnAngle(f(a.v[2]));
+            KeyFields(key, ColRollAngle) = Cell(static_cast<double>(o->RollAngle()));
+            KeyFields(key, ColPitchAngle) = Cell(static_cast<double>(o->PitchAngle()));
+            KeyFields(key, ColTurnAngle) = Cell(static_cast<double>(o->TurnAngle()));
+            break;
+        }
+        }
+    }
+}
+
+KeyChannels::KeyChannels(TForm1& form, const std::string& keySetKey, const NumberFormat& format)
+    : form_(form) {
+    for (int n = 1; n <= KeyChannelCount; ++n)
+        channels_[static_cast<std::size_t>(n - 1)] =
+            std::make_unique<KeyCommandChannel>(n, keySetKey, format);
+}
+
+KeyCommandChannel& KeyChannels::Channel(int channel) {
+    checkChannel(channel);
+    return *channels_[static_cast<std::size_t>(channel - 1)];
+}
+
+ui::Timer& KeyChannels::TimerOf(int channel) const {
+    checkChannel(channel);
+    ui::Timer* const timers[KeyChannelCount] = {
+        form_.Timerhideshowmovesizeturnkey, form_.Timerhideshowmovesizeturnkey2,
+        form_.Timerhideshowmovesizeturnkey3, form_.Timerhideshowmovesizeturnkey4,
+        form_.Timerhideshowmovesizeturnkey5};
+    return *timers[channel - 1];
+}
+
+void KeyChannels::Run(int channel) {
+    KeyCommandChannel& c = Channel(channel);
+    std::string reason;
+    try {
+        c.Tick();
+        return;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown error";
+    }
+    StopFailedChannel(form_, TimerOf(channel), KeyChannelErrorMessage(channel), reason,
+                      [&c] { c.ResetValues(); });
+}
+
+std::shared_ptr<KeyChannels> InstallKeyChannels(TForm1& form, const std::string& keySetKey) {
+    auto channels = std::make_shared<KeyChannels>(form, keySetKey);
+    form.Timerhideshowmovesizeturnkey->OnTimer = [channels] {
+        channels->TimerhideshowmovesizeturnkeyTimer();
+    };
+    form.Timerhideshowmovesizeturnkey2->OnTimer = [channels] {
+        channels->Timerhideshowmovesizeturnkey2Timer();
+    };
+    form.Timerhideshowmovesizeturnkey3->OnTimer = [channels] {
+        channels->Timerhideshowmovesizeturnkey3Timer();
+    };
+    form.Timerhideshowmovesizeturnkey4->OnTimer = [channels] {
+        channels->Timerhideshowmovesizeturnkey4Timer();
+    };
+    form.Timerhideshowmovesizeturnkey5->OnTimer = [channels] {
+        channels->Timerhideshowmovesizeturnkey5Timer();
+    };
+    return channels;
+}
+
+} // namespace tolvane

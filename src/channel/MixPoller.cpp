@@ -1,0 +1,186 @@
+#include "channel/MixPoller.h"
+
+#include "core/Settings.h"
+#include "forms/MainScene.h"
+#include "forms/TForm1.h"
+#include "forms/TForm3.h"
+#include "platform/keyboard/SendKeys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Timer.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace tolvane {
+namespace {
+
+// Value names, made once: an idle tick allocates nothing of its own.
+const std::string kFolowpointer = "Folowpointer";
+const std::string kCamPosAuto = "CamPosAuto";
+const std::string kCamPosX = "CamPosX";
+const std::string kCamPosY = "CamPosY";
+const std::string kCamPosZ = "CamPosZ";
+const std::string kZoomAuto = "ZoomCamScaleAuto";
+const std::string kZoom = "ZoomCamScale";
+const std::string kSendkeyAuto = "SendkeyAuto";
+const std::string kSendkey = "Sendkey";
+const std::string kQuit = "quit";
+const std::string kQuitKeys = "QuitAutohotkeySendkey";
+const std::string kShowDesignModus = "ShowDesignModus";
+const std::string kShowMoveModus = "ShowMoveModus";
+const std::string kSoundOn = "SoundOn";
+const std::string kSoundOff = "SoundOff";
+const std::string kAutoHide = "AutoHide";
+
+// Steps 11 to 17: a setting command, its setting and the design window's box that shows it.
+struct SettingStep {
+    const std::string name;
+    Setting setting;
+    ui::CheckBox* TForm3::*box;
+};
+const SettingStep kSettingSteps[] = {
+    {"ShowInTaskbar", Setting::ShowInTaskbar, &TForm3::CheckBox10},
+    {"AlwaysOnTop", Setting::AlwaysOnTop, &TForm3::CheckBox9},
+    {"BorderLess", Setting::BorderLess, &TForm3::CheckBox5},
+    {"ShowMenu", Setting::ShowMenu, &TForm3::CheckBox6},
+    {"IdleModus", Setting::IdleModus, &TForm3::CheckBox8},
+    {"ShowAxis", Setting::ShowAxis, &TForm3::CheckBox11},
+    {"ShowHint", Setting::ShowHint, &TForm3::CheckBox7},
+};
+
+float hundredth(int v) {
+    return static_cast<float>(v / 100.0);
+}
+
+} // namespace
+
+void StopFailedPoller(TForm1& form, ui::Timer& timer, const std::string& reason) {
+    timer.SetEnabled(false);
+    std::fprintf(stderr, "tolvane: %s %s\n", PollerErrorMessage, reason.c_str());
+    ShowMessage(ProgramCaption(), PollerErrorMessage);
+    form.close();
+}
+
+int WholeNumberOf(const std::string& text, const char* what) {
+    if (const std::optional<int> v = ParseCommandWhole(text))
+        return *v;
+    throw CommandError(std::string(what) + " \"" + text + "\" is not a whole number");
+}
+
+MixPoller::MixPoller(const MixWindows& windows, const std::string& keySetKey)
+    : w_(windows), key_(keySetKey), cam_(keySetKey + "\\Cam") {}
+
+int32_t MixPoller::Read(const std::string& key, const std::string& name) const {
+    return RegReadInteger(key, name, HKEY_CURRENT_USER);
+}
+
+void MixPoller::Write(const std::string& key, const std::string& name, int32_t value) const {
+    RegWriteInteger(key, name, value, HKEY_CURRENT_USER);
+}
+
+std::string MixPoller::ReadText(const std::string& key, const std::string& name) const {
+    return RegReadString(key, name, HKEY_CURRENT_USER);
+}
+
+// One coordinate at a time: a bad Y leaves the new X in place.
+void MixPoller::MoveCamera() {
+    scene::Camera& camera = *w_.scene.GLCamera1;
+    camera.SetPositionX(hundredth(WholeNumberOf(ReadText(cam_, kCamPosX), "CamPosX")));
+    camera.SetPositionY(hundredth(WholeNumberOf(ReadText(cam_, kCamPosY), "CamPosY")));
+    camera.SetPositionZ(hundredth(WholeNumberOf(ReadText(cam_, kCamPosZ), "CamPosZ")));
+}
+
+// The edit gets the text first, so that the design window shows what the script asked for
+// even when it is no number; the setting takes the number back from the edit.
+void MixPoller::Zoom() {
+    TForm3& d = w_.form3;
+    d.Edit22->SetText(ReadText(cam_, kZoom));
+    const int zoom = WholeNumberOf(ReadText(cam_, kZoom), "ZoomCamScale");
+    w_.scene.GLCamera1->SetSceneScale(hundredth(zoom));
+    Settings.SetNumber(Setting::ZoomCamScale, WholeNumberOf(d.Edit22->Text(), "ZoomCamScale"));
+}
+
+void MixPoller::TriggerBox(const std::string& name, ui::CheckBox* box, bool checked) {
+    if (!TriggerSet(Read(key_, name)))
+        return;
+    box->SetChecked(checked);
+    Write(key_, name, TriggerIdle);
+}
+
+void MixPoller::Tick() {
+    TForm1& f = w_.form1;
+
+    // The registry value is the follow state itself.
+    const int32_t follow = Read(key_, kFolowpointer);
+    if (follow == 1)
+        f.CheckBox7->SetChecked(true);
+    else if (follow == 0)
+        f.CheckBox7->SetChecked(false);
+
+    if (TriggerSet(Read(cam_, kCamPosAuto))) {
+        MoveCamera();
+        Write(cam_, kCamPosAuto, TriggerIdle);
+    }
+    if (TriggerSet(Read(cam_, kZoomAuto))) {
+        Zoom();
+        Write(cam_, kZoomAuto, TriggerIdle);
+    }
+    if (TriggerSet(Read(key_, kSendkeyAuto))) {
+        SendKeys(ReadText(key_, kSendkey), true);
+        Write(key_, kSendkeyAuto, TriggerIdle);
+    }
+    // The window's close handler resets "quit"; the rest of this tick still runs.
+    if (TriggerSet(Read(key_, kQuit))) {
+        SendKeys(ReadText(key_, kQuitKeys), true);
+        f.close();
+    }
+
+    // These can only switch the modes on.
+    TriggerBox(kShowDesignModus, f.CheckBox2, true);
+    TriggerBox(kShowMoveModus, f.CheckBox3, true);
+    TriggerBox(kSoundOn, f.CheckBox1, true);
+    TriggerBox(kSoundOff, f.CheckBox1, false);
+
+    PollSettingCommand(
+        key_, kAutoHide,
+        [&f] {
+            Settings.SetFlag(Setting::AutoHide, true);
+            f.CheckBox4->SetChecked(true);
+        },
+        [] {}, /*onlyOn=*/true);
+
+    for (const SettingStep& step : kSettingSteps) {
+        ui::CheckBox* box = w_.form3.*(step.box);
+        auto apply = [&step, box](bool on) {
+            Settings.SetFlag(step.setting, on);
+            box->SetChecked(on);
+        };
+        PollSettingCommand(
+            key_, step.name, [&apply] { apply(true); }, [&apply] { apply(false); });
+    }
+}
+
+void MixPoller::TimermixTimer() {
+    const TickGuard guard(running_);
+    if (!guard.Entered())
+        return;
+    std::string reason;
+    try {
+        Tick();
+        return;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown error";
+    }
+    StopFailedPoller(w_.form1, *w_.form1.Timermix, reason);
+}
+
+std::shared_ptr<MixPoller> InstallMixPoller(TForm1& form1, TForm3& form3, MainScene& scene,
+                                            const std::string& keySetKey) {
+    auto poller = std::make_shared<MixPoller>(MixWindows{form1, form3, scene}, keySetKey);
+    form1.Timermix->OnTimer = [poller] { poller->TimermixTimer(); };
+    return poller;
+}
+
+} // namespace tolvane

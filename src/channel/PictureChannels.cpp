@@ -1,0 +1,145 @@
+#include "channel/PictureChannels.h"
+
+#include "channel/ChannelStop.h"
+#include "channel/KeyRange.h"
+#include "core/TextPath.h"
+#include "forms/TForm1.h"
+#include "platform/scene/Object.h"
+#include "platform/ui/Timer.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace tolvane {
+namespace {
+
+constexpr const char* kTrigger = "0Auto";
+constexpr const char* kCount = "0loop";
+
+void checkChannel(int channel) {
+    if (channel < 1 || channel > PictureChannelCount)
+        throw std::out_of_range("there is no picture channel " + std::to_string(channel));
+}
+
+std::string loadError(scene::LoadStatus status, const std::filesystem::path& file) {
+    switch (status) {
+    case scene::LoadStatus::NotFound:
+        return "no picture " + file.string();
+    case scene::LoadStatus::Unreadable:
+        return "cannot open the picture " + file.string();
+    case scene::LoadStatus::Undecodable:
+    case scene::LoadStatus::Ok:
+        break;
+    }
+    return "cannot decode the picture " + file.string();
+}
+
+} // namespace
+
+std::string PictureChannelKey(const std::string& keySetKey, int channel) {
+    checkChannel(channel);
+    std::string key = keySetKey + "\\LoadMultiPicture";
+    if (channel > 1)
+        key += "\\" + std::to_string(channel);
+    return key;
+}
+
+std::string PictureChannelErrorMessage(int channel) {
+    checkChannel(channel);
+    if (channel <= 2)
+        return "error, loadpicture";
+    return "error, loadpicture" + std::to_string(channel);
+}
+
+PictureChannel::PictureChannel(int channel, const std::string& keySetKey,
+                               std::filesystem::path startDir)
+    : channel_(channel), key_(PictureChannelKey(keySetKey, channel)),
+      triggerResetName_(channel == 1 ? "0Auto" : "0auto"), startDir_(std::move(startDir)) {}
+
+void PictureChannel::Tick() {
+    if (!TriggerSet(RegReadInteger(key_, kTrigger, HKEY_CURRENT_USER)))
+        return;
+    // Reset before the run, so that a script setting it again meanwhile gets another run.
+    RegWriteInteger(key_, triggerResetName_, TriggerIdle, HKEY_CURRENT_USER);
+    const int count = std::min(RegReadInteger(key_, kCount, HKEY_CURRENT_USER), PictureListLimit);
+    for (int j = 1; j <= count; ++j) {
+        const std::string entry = RegReadString(key_, std::to_string(j), HKEY_CURRENT_USER);
+        if (!ParseStringCommand(entry, args_))
+            continue;
+        Load(args_);
+    }
+    // The next run's first entry must name its own picture.
+    args_.field[3].emplace();
+}
+
+void PictureChannel::Load(const CommandArgs& entry) {
+    const KeySpan span = ClipKeyRange(SlotWhole(entry, 1), SlotWhole(entry, 2));
+    std::optional<std::filesystem::path> file; // found when the first key needs it
+    for (int key = span.from; key <= span.to; ++key) {
+        scene::Object* o = KeyObjectOfShape(key).object;
+        if (o == nullptr)
+            continue;
+        if (!file) {
+            const std::optional<std::string>& picture = entry.field[3];
+            if (!picture || picture->empty())
+                throw CommandError("field 3 names no picture");
+            TextPathResult path = ResolveTextPath(*picture, startDir_);
+            if (!path.ok())
+                throw CommandError("picture \"" + *picture + "\": " + path.error);
+            file = std::move(path.path);
+        }
+        const scene::LoadStatus status = o->GetMaterial().LoadTexture(*file);
+        if (status != scene::LoadStatus::Ok)
+            throw CommandError(loadError(status, *file));
+    }
+}
+
+PictureChannels::PictureChannels(TForm1& form, const std::string& keySetKey,
+                                 const std::filesystem::path& startDir)
+    : form_(form) {
+    for (int n = 1; n <= PictureChannelCount; ++n)
+        channels_[static_cast<std::size_t>(n - 1)] =
+            std::make_unique<PictureChannel>(n, keySetKey, startDir);
+}
+
+PictureChannel& PictureChannels::Channel(int channel) {
+    checkChannel(channel);
+    return *channels_[static_cast<std::size_t>(channel - 1)];
+}
+
+ui::Timer& PictureChannels::TimerOf(int channel) const {
+    checkChannel(channel);
+    ui::Timer* const timers[PictureChannelCount] = {
+        form_.Timerloadpicture, form_.Timerloadpicture2, form_.Timerloadpicture3,
+        form_.Timerloadpicture4, form_.Timerloadpicture5};
+    return *timers[channel - 1];
+}
+
+void PictureChannels::Run(int channel) {
+    PictureChannel& c = Channel(channel);
+    std::string reason;
+    try {
+        c.Tick();
+        return;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown error";
+    }
+    StopFailedChannel(form_, TimerOf(channel), PictureChannelErrorMessage(channel), reason);
+}
+
+std::shared_ptr<PictureChannels> InstallPictureChannels(TForm1& form, const std::string& keySetKey,
+                                                        const std::filesystem::path& startDir) {
+    auto channels = std::make_shared<PictureChannels>(form, keySetKey, startDir);
+    form.Timerloadpicture->OnTimer = [channels] { channels->TimerloadpictureTimer(); };
+    form.Timerloadpicture2->OnTimer = [channels] { channels->Timerloadpicture2Timer(); };
+    form.Timerloadpicture3->OnTimer = [channels] { channels->Timerloadpicture3Timer(); };
+    form.Timerloadpicture4->OnTimer = [channels] { channels->Timerloadpicture4Timer(); };
+    form.Timerloadpicture5->OnTimer = [channels] { channels->Timerloadpicture5Timer(); };
+    return channels;
+}
+
+} // namespace tolvane

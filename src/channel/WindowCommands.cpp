@@ -1,0 +1,332 @@
+#include "channel/WindowCommands.h"
+
+#include "channel/AutoHide.h"
+#include "channel/CommandChannel.h"
+#include "channel/KeyRange.h"
+#include "channel/MixPoller.h"
+#include "core/DeferredStart.h"
+#include "core/KeyTable.h"
+#include "core/ProgramPaths.h"
+#include "core/RegistryDefaults.h"
+#include "core/TextPath.h"
+#include "forms/MainScene.h"
+#include "forms/TForm1.h"
+#include "forms/TForm3.h"
+#include "forms/TForm8.h"
+#include "platform/scene/Object.h"
+#include "platform/ui/Timer.h"
+#include "platform/window/WindowState.h"
+
+#include <QCursor>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+namespace tolvane {
+
+QPoint CursorPos;
+
+namespace {
+
+const std::string kRestart = "restart";
+const std::string kHidewindow = "Hidewindow";
+const std::string kStartAuto = "StartAuto";
+const std::string kLeft = "left";
+const std::string kTop = "top";
+const std::string kWidth = "width";
+const std::string kHeight = "height";
+const std::string kHidegroupAuto = "HidegroupAuto";
+const std::string kHidegroup = "Hidegroup";
+const std::string kShowgroupAuto = "ShowgroupAuto";
+const std::string kShowgroup = "Showgroup";
+const std::string kX = "x";
+const std::string kY = "y";
+
+constexpr int32_t kHidewindowHide = 1;
+constexpr int32_t kHidewindowShow = 0;
+constexpr int32_t kHidewindowIdle = 3;
+
+bool isLeftWord(const std::string& t) {
+    return t == "right" || t == "left" || t == "center";
+}
+bool isTopWord(const std::string& t) {
+    return t == "top" || t == "bottom" || t == "center";
+}
+
+// A label or title shows `text` (Latin-1); set only when it shows something else, so that an
+// unchanged value costs a comparison and no allocation.
+bool differs(const QString& shown, const char* text) {
+    return shown != QLatin1StringView(text);
+}
+
+// Rounded to a whole number, halves to even; far out values stay at the int range's ends.
+int roundedHundredths(double v) {
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    return RoundHalfEven(std::clamp(v, lo, hi));
+}
+
+// The frame is in front when the window's last child widgets are the four frame panels in
+// their order and then the menu panel: bringing them to the front again would change nothing.
+bool frameInFront(TForm1& f) {
+    QWidget* const order[] = {f.Panel4, f.Panel5, f.Panel6, f.Panel7, f.Panel3};
+    int want = 4;
+    const QObjectList& children = f.children();
+    for (auto it = children.crbegin(); it != children.crend() && want >= 0; ++it) {
+        if (!(*it)->isWidgetType() || static_cast<QWidget*>(*it)->isWindow())
+            continue;
+        if (*it != order[want])
+            return false;
+        --want;
+    }
+    return want < 0;
+}
+
+} // namespace
+
+WindowCommands::WindowCommands(const WindowCommandWindows& windows, WindowCommandLinks links,
+                               std::shared_ptr<AutoHide> autoHide)
+    : w_(windows), links_(std::move(links)), autoHide_(std::move(autoHide)),
+      key_(KeySetKey(links_.keySetName)), maxKey_(key_ + BoxRegistryKey(WindowBox::Expanded)),
+      minKey_(key_ + BoxRegistryKey(WindowBox::Collapsed)), cursorKey_(key_ + "\\Cursor") {
+    if (links_.screen.readWorkArea)
+        workArea_ = links_.screen.readWorkArea();
+}
+
+int32_t WindowCommands::Read(const std::string& key, const std::string& name) const {
+    return RegReadInteger(key, name, HKEY_CURRENT_USER);
+}
+
+std::string WindowCommands::ReadText(const std::string& key, const std::string& name) const {
+    return RegReadString(key, name, HKEY_CURRENT_USER);
+}
+
+void WindowCommands::Write(const std::string& key, const std::string& name, int32_t value) const {
+    RegWriteInteger(key, name, value, HKEY_CURRENT_USER);
+}
+
+void WindowCommands::Restart() {
+    if (!TriggerSet(Read(key_, kRestart))) {
+        restartStarted_ = false;
+        return;
+    }
+    if (restartStarted_)
+        return;
+    restartStarted_ = true;
+    if (!links_.scriptPlace)
+        throw ScriptStartError("no work directory to restart from");
+    RestartProgram(links_.scriptPlace(), links_.keySetName);
+}
+
+bool WindowCommands::HideWindow() {
+    TForm1& f = w_.form1;
+    if (f.CheckBox2->Checked() || f.CheckBox3->Checked())
+        return true;
+    const int32_t v = Read(key_, kHidewindow);
+    if (v == kHidewindowHide) {
+        w_.form8.hide();
+        f.hide();
+        return false;
+    }
+    if (v == kHidewindowShow) {
+        f.show();
+        Write(key_, kHidewindow, kHidewindowIdle);
+    }
+    return true;
+}
+
+// Every tick, from the settings: each write leaves a state that is already so unchanged.
+void WindowCommands::ApplyOptions() {
+    TForm1& f = w_.form1;
+    TForm3& d = w_.form3;
+    MainScene& s = w_.scene;
+
+    // No drag mode outlives design mode.
+    if (!f.CheckBox2->Checked())
+        d.RadioButton3->SetChecked(true);
+
+    // The menu panel stays centred whichever box the window has.
+    const int left = RoundHalfEven(f.width() / 2.0 - f.Panel3->width() / 2.0);
+    if (f.Panel3->x() != left)
+        f.Panel3->move(left, f.Panel3->y());
+
+    QWidget* const frame[] = {f.Panel4, f.Panel5, f.Panel6, f.Panel7};
+    if (Settings.Flag(Setting::BorderLess)) {
+        for (QWidget* p : frame)
+            p->hide();
+    } else {
+        for (QWidget* p : frame)
+            p->show();
+        // In front of the view and the pictures; the menu panel, which the top frame would
+        // cut in half, stays on top of them.
+        if (!frameInFront(f)) {
+            for (QWidget* p : frame)
+                p->raise();
+            f.Panel3->raise();
+        }
+    }
+
+    const bool onTop = Settings.Flag(Setting::AlwaysOnTop);
+    if (links_.setStaysOnTop)
+        links_.setStaysOnTop(onTop);
+    d.CheckBox9->SetChecked(onTop);
+
+    // The taskbar timer hides the button; it rests while the button is to show.
+    const bool taskbar = Settings.Flag(Setting::ShowInTaskbar);
+    f.Timershowintaskbar1->SetEnabled(!taskbar);
+    d.CheckBox10->SetChecked(taskbar);
+
+    const bool axes = !Settings.Equals(Setting::ShowAxis, 0);
+    for (scene::Object* arrow :
+         {static_cast<scene::Object*>(s.GLArrowLine1), static_cast<scene::Object*>(s.GLArrowLine2),
+          static_cast<scene::Object*>(s.GLArrowLine3)})
+        arrow->SetVisible(axes);
+    s.GLDummyCube2->SetShowAxes(axes);
+    d.CheckBox11->SetChecked(axes);
+}
+
+void WindowCommands::PublishPointer() {
+    CursorPos = links_.cursorPos ? links_.cursorPos() : QCursor::pos();
+    char title[64];
+    std::snprintf(title, sizeof title, "Design Modus   x %d y %d", CursorPos.x(), CursorPos.y());
+    if (differs(w_.form3.windowTitle(), title))
+        w_.form3.setWindowTitle(QString::fromLatin1(title));
+    // Scripts read the values; they hold the same numbers until the pointer moves.
+    if (pointerWritten_ && CursorPos == writtenPointer_)
+        return;
+    Write(cursorKey_, kX, CursorPos.x());
+    Write(cursorKey_, kY, CursorPos.y());
+    writtenPointer_ = CursorPos;
+    pointerWritten_ = true;
+}
+
+// The settings keep the camera unrounded: the key file's writer saves them.
+void WindowCommands::PublishCamera() {
+    const QVector3D& p = w_.scene.GLCamera1->Position();
+    const double v[3] = {p.x() * 100.0, p.y() * 100.0, p.z() * 100.0};
+    Settings.SetNumber(Setting::CamPosX, v[0]);
+    Settings.SetNumber(Setting::CamPosY, v[1]);
+    Settings.SetNumber(Setting::CamPosZ, v[2]);
+    ui::Label* const labels[3] = {w_.form3.Label7, w_.form3.Label8, w_.form3.Label9};
+    const char names[3] = {'x', 'y', 'z'};
+    for (int i = 0; i < 3; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%c %d", names[i], roundedHundredths(v[i]));
+        if (differs(labels[i]->text(), text))
+            labels[i]->SetCaption(text);
+    }
+}
+
+bool WindowCommands::TakeBox(WindowBox box) {
+    const bool expanded = box == WindowBox::Expanded;
+    const std::string& sub = expanded ? maxKey_ : minKey_;
+    if (!TriggerSet(Read(sub, kStartAuto)))
+        return true;
+    const BoxEntries e = EntriesOf(box);
+    const std::string leftText = ReadText(sub, kLeft);
+    const std::string topText = ReadText(sub, kTop);
+    Settings[e.width] = Cell(WholeNumberOf(ReadText(sub, kWidth), "width"));
+    Settings[e.height] = Cell(WholeNumberOf(ReadText(sub, kHeight), "height"));
+    // A word of the other field is no word here: its conversion fails first.
+    if (!isLeftWord(leftText))
+        Settings[e.left] = Cell(WholeNumberOf(leftText, "left"));
+    if (!isTopWord(topText))
+        Settings[e.top] = Cell(WholeNumberOf(topText, "top"));
+    if (const std::optional<std::string> wrong = ResolvePositionTexts(
+            leftText, topText, Settings[e.width], Settings[e.height], Settings[e.left],
+            Settings[e.top], links_.screen, workArea_, expanded)) {
+        ReportPositionWordError(*wrong);
+        w_.form1.close();
+        return false;
+    }
+    if (!expanded) {
+        // Auto-hide puts the window there when it collapses.
+        Write(sub, kStartAuto, TriggerIdle);
+        return true;
+    }
+    TForm1& f = w_.form1;
+    f.move(Settings.Integer(e.left), Settings.Integer(e.top));
+    Write(sub, kStartAuto, TriggerIdle);
+    f.resize(WholeNumberOf(ReadText(sub, kWidth), "width"),
+             WholeNumberOf(ReadText(sub, kHeight), "height"));
+    return true;
+}
+
+void WindowCommands::Groups(const std::string& trigger, const std::string& lettersName,
+                            bool visible) {
+    if (!TriggerSet(Read(key_, trigger)))
+        return;
+    const std::string letters = ReadText(key_, lettersName);
+    const int last = std::min(RecordCount - 1, MaxKeys);
+    for (int k = 1; k <= last && !letters.empty(); ++k) {
+        const std::string group = KeyFields(k, ColKeygroup).Text();
+        if (group.size() != 1 || letters.find(group[0]) == std::string::npos)
+            continue;
+        if (scene::Object* o = KeyObjectOfShape(k).object)
+            o->SetVisible(visible);
+    }
+    Write(key_, trigger, TriggerIdle);
+}
+
+void WindowCommands::Tick() {
+    Restart();
+    if (!HideWindow())
+        return;
+    ApplyOptions();
+    PublishPointer();
+    PublishCamera();
+    if (!TakeBox(WindowBox::Expanded) || !TakeBox(WindowBox::Collapsed))
+        return;
+    Groups(kHidegroupAuto, kHidegroup, false);
+    Groups(kShowgroupAuto, kShowgroup, true);
+    if (autoHide_)
+        autoHide_->Step(CursorPos);
+}
+
+void WindowCommands::Timerautohide1Timer() {
+    const TickGuard guard(running_);
+    if (!guard.Entered())
+        return;
+    std::string reason;
+    try {
+        Tick();
+        return;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown error";
+    }
+    StopFailedPoller(w_.form1, *w_.form1.Timerautohide1, reason);
+}
+
+std::shared_ptr<WindowCommands> InstallWindowCommands(const WindowCommandWindows& windows,
+                                                      WindowCommandLinks links,
+                                                      std::shared_ptr<AutoHide> autoHide) {
+    TForm1* form1 = &windows.form1;
+    if (links.keySetName.empty())
+        links.keySetName = KeySetName;
+    if (!links.scriptPlace)
+        links.scriptPlace = [form1] {
+            const TextPathResult dir = ResolveTextPath(form1->WorkDir, StartDirectory());
+            const TextPathResult ahk = ResolveTextPath(form1->AutoHotkeyPath, StartDirectory());
+            if (!dir.ok() || form1->WorkDir.empty())
+                throw ScriptStartError("no work directory to restart from: " + dir.error);
+            if (!ahk.ok())
+                throw ScriptStartError("no interpreter to restart with: " + ahk.error);
+            return ScriptPlace{dir.path, ahk.path.string()};
+        };
+    if (!links.cursorPos)
+        links.cursorPos = [] { return QCursor::pos(); };
+    if (!links.setStaysOnTop)
+        links.setStaysOnTop = [form1](bool on) { WindowStatesOf(*form1).SetStaysOnTop(on); };
+    if (links.screen.width == 0 && links.screen.height == 0 && !links.screen.readWorkArea)
+        links.screen = DesktopScreenInfo();
+    auto commands =
+        std::make_shared<WindowCommands>(windows, std::move(links), std::move(autoHide));
+    windows.form1.Timerautohide1->OnTimer = [commands] { commands->Timerautohide1Timer(); };
+    return commands;
+}
+
+} // namespace tolvane

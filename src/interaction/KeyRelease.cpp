@@ -1,0 +1,130 @@
+#include "interaction/KeyRelease.h"
+
+#include "core/KeyTable.h"
+#include "core/Settings.h"
+#include "forms/TForm1.h"
+#include "forms/TForm3.h"
+#include "interaction/KeyObjects.h"
+#include "interaction/PressEffect.h"
+#include "platform/registry/RegStore.h"
+#include "platform/scene/Object.h"
+#include "platform/ui/Messages.h"
+
+namespace tolvane {
+namespace {
+
+// The key of the press, when the pressed object carries a key number.
+std::optional<int> pressedKey(const ClickState& s) {
+    return KeyNumberOfName("key" + s.PressedKeyNumber);
+}
+
+void stopRepeat(TForm1& form) {
+    form.RepeatKeyFreqTimer1->SetEnabled(false);
+    form.RepeatKeyBeginTimer1->SetEnabled(false);
+}
+
+// A release that a modal window swallowed: the button is up, yet no release came. Made up for
+// here, so that the key does not repeat on with nobody holding it.
+bool releaseLost(ClickContext& ctx) {
+    if (!ctx.state.ReleaseOwed || ctx.links.leftButtonHeld())
+        return false;
+    ReleasePressedKey(ctx);
+    return true;
+}
+
+std::optional<int32_t> storedDword(const std::string& key, const char* name) {
+    RegValue v;
+    if (!RegQueryValue(key, name, v, HKEY_CURRENT_USER) || v.type != RegType::Dword)
+        return std::nullopt;
+    return static_cast<int32_t>(v.dword);
+}
+
+} // namespace
+
+void ReleasePressedKey(ClickContext& ctx) {
+    ClickState& s = ctx.state;
+    s.ReleaseOwed = false;
+    try {
+        if (s.AppliedEffect && s.EffectObject) {
+            const PressEffect effect = *s.AppliedEffect;
+            scene::Object& object = *s.EffectObject;
+            s.AppliedEffect.reset();
+            s.EffectObject = nullptr;
+            TakeOffPressEffect(object, effect);
+        }
+        // A press on empty space, or on an object that is no key, has no repeat to stop.
+        if (!s.PressedKey)
+            return;
+        const std::optional<int> key = pressedKey(s);
+        if (key && RepeatKeyFreqOf(*key) != 0)
+            stopRepeat(ctx.form1);
+    } catch (const std::exception&) {
+    }
+}
+
+void GLSceneViewer1MouseUp(ClickContext& ctx, Qt::MouseButton button, int /*x*/, int /*y*/) {
+    if (button != Qt::LeftButton)
+        return;
+    // A release without its press (made up for already) changes nothing.
+    if (!ctx.state.ReleaseOwed)
+        return;
+    // A repeat tick already due can still run here, before the timers stop.
+    ctx.links.processEvents();
+    ReleasePressedKey(ctx);
+}
+
+void RepeatKeyBeginTimer1Timer(ClickContext& ctx) {
+    if (releaseLost(ctx))
+        return;
+    ctx.form1.RepeatKeyFreqTimer1->SetEnabled(true);
+}
+
+void RepeatKeyFreqTimer1Timer(ClickContext& ctx) {
+    if (releaseLost(ctx) || ctx.EffectsOff())
+        return;
+    const ClickState& s = ctx.state;
+    const std::optional<int> key = pressedKey(s);
+    if (!s.PressedKey || !key || !ctx.links.scriptPlace)
+        return;
+    try {
+        RunScript(ctx.links.scriptPlace(), s.PressedKey->Name(), KeyScriptExts[*key]);
+    } catch (const std::exception&) {
+    }
+}
+
+std::string PointerWriteError(const std::string& reason) {
+    return "error, cannot write PosMousePointerRespons: " + reason;
+}
+
+std::optional<QPoint> StoredPointerPosition(const ClickContext& ctx) {
+    const std::string key = ctx.PointerKey();
+    const std::optional<int32_t> x = storedDword(key, "x");
+    const std::optional<int32_t> y = storedDword(key, "y");
+    if (!x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
+void PosMousePointerResponsTimer1Timer(ClickContext& ctx) {
+    const bool returnSet = Settings[Setting::PosMousePointerRespons].TryNumber().value_or(0) != 0;
+    if (!returnSet && !ctx.form3.CheckBox14->Checked())
+        return;
+    ClickState& s = ctx.state;
+    const QPoint previous = s.PrevCursorPos;
+    s.PrevCursorPos = ctx.links.cursorPos();
+    const std::string key = ctx.PointerKey();
+    try {
+        RegWriteInteger(key, "x", previous.x(), HKEY_CURRENT_USER);
+        RegWriteInteger(key, "y", previous.y(), HKEY_CURRENT_USER);
+        RegWriteInteger(key, "interval", ctx.form1.PosMousePointerResponsTimer1->Interval(),
+                        HKEY_CURRENT_USER);
+        s.PointerErrorShown = false;
+    } catch (const RegistryError& e) {
+        if (s.PointerErrorShown)
+            return;
+        s.PointerErrorShown = true;
+        ShowMessage(ProgramCaption(), PointerWriteError(e.what()));
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,75 @@
+// The real program under its own X server: the user presses "R" and then "Q" on the pinned
+// menu panel.
+#include "e2e_support/Hive.h"
+#include "e2e_support/KeySetFixture.h"
+#include "e2e_support/ProgramRun.h"
+#include "e2e_support/XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+// Last: Xlib's macros (None, Bool, ...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace tolvane::e2e {
+namespace {
+
+void ClickAt(int x, int y) {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XTestFakeMotionEvent(d, -1, x, y, 0);
+    XFlush(d);
+    // The menu panel shows while the pointer is over the window (the window timer's tick).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XFlush(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XFlush(d);
+    XCloseDisplay(d);
+}
+
+TEST(MenuPanelProgram, RestartStartsTheRestartScriptAndQuitEndsTheProgram) {
+    KeySetFixture f("Panel");
+    f.keys.Setting(1, "0");
+    f.keys.Setting(2, "0");
+    f.keys.Setting(3, "400");
+    f.keys.Setting(4, "300");
+    f.keys.Setting(6, "0");  // no auto-hide
+    f.keys.Setting(19, "1"); // the menu panel shown
+    f.keys.Setting(26, "1"); // and pinned open
+    KeySpec key;
+    key.picture = "1 pictures\\red.png";
+    f.keys.keys = {key};
+    f.Write();
+
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 1; })); // the start script
+    const auto window = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // "R" and "Q" lie on the menu panel's second row; the panel (59 wide) is centred.
+    const int panelLeft = 170;
+    ClickAt(window->x + panelLeft + 35, window->y + 25);
+    ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 2; }));
+    const auto restart = f.Starts().back();
+    ASSERT_FALSE(restart.argv.empty());
+    EXPECT_EQ(std::filesystem::path(restart.argv.back()).filename(), "restart.ahk");
+    EXPECT_TRUE(run.Running());
+
+    ClickAt(window->x + panelLeft + 50, window->y + 25);
+    ASSERT_TRUE(run.WaitForExit());
+    ASSERT_TRUE(run.Exit());
+    EXPECT_EQ(run.Exit()->code, 0);
+    const Hive hive(f.HivePath());
+    EXPECT_EQ(hive.Integer(Hive::KeySetKey("Panel"), "quit"), 0);
+    EXPECT_EQ(hive.Integer(Hive::KeySetKey("Panel"), "restart"), 0);
+    EXPECT_TRUE(f.Messages().empty());
+}
+
+} // namespace
+} // namespace tolvane::e2e

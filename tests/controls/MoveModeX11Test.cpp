@@ -1,0 +1,115 @@
+// Move mode on real windows under Xvfb with a window manager, driven by the real pointer:
+// the "M" box, dragging and sizing the overlay, and the double click that ends move mode.
+#include "controls/ControlsFixture.h"
+#include "platform/window/WindowState.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QWindow>
+
+namespace tolvane::test {
+namespace {
+
+template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (pred())
+            return true;
+        QThread::msleep(10);
+    }
+    return pred();
+}
+
+void Settle(int ms = 150) {
+    WaitFor([] { return false; }, ms);
+}
+
+// One xdotool command, from an argument vector; the events it makes are handled after.
+void Pointer(const QStringList& args) {
+    QProcess p;
+    p.start("xdotool", args);
+    ASSERT_TRUE(p.waitForFinished(5000)) << args.join(' ').toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Settle();
+}
+
+void MoveTo(int x, int y) {
+    Pointer({"mousemove", QString::number(x), QString::number(y)});
+}
+
+class MoveModeOnScreen : public ControlsFixture {
+protected:
+    void SetUp() override {
+        ControlsFixture::SetUp();
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
+        form1->hide();
+        MakeFramelessNoFocus(form1.get());
+        form1->setGeometry(100, 50, 400, 300);
+        form1->show();
+        ASSERT_TRUE(WaitFor([&] { return form1->isVisible(); }));
+        Settle(300);
+    }
+
+    // Ticks "M" with a real click on it. The first click of a run can come before the window
+    // manager has settled the new window, so an unanswered click is tried again.
+    void ClickMoveBox() {
+        ASSERT_TRUE(
+            WaitFor([&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); }));
+        for (int attempt = 0; attempt < 3 && !form1->CheckBox3->Checked(); ++attempt) {
+            const QPoint at = form1->CheckBox3->mapToGlobal(form1->CheckBox3->rect().center());
+            MoveTo(at.x(), at.y());
+            Pointer({"click", "1"});
+            WaitFor([&] { return form1->CheckBox3->Checked(); }, 1000);
+        }
+        ASSERT_TRUE(WaitFor([&] { return form1->CheckBox3->Checked() && form5->isVisible(); }));
+        ASSERT_TRUE(WaitFor([&] { return form5->geometry() == QRect(100, 50, 400, 300); }))
+            << form5->x() << "," << form5->y();
+    }
+};
+
+TEST_F(MoveModeOnScreen, TheOverlayFollowsThePointerAndTheMainWindowTakesTheBox) {
+    ASSERT_NO_FATAL_FAILURE(ClickMoveBox());
+    EXPECT_EQ(SuspendsSent(), 1);
+    EXPECT_TRUE(form4->isVisible());
+
+    // Left button: 30 pixels right in three steps.
+    MoveTo(200, 150);
+    Pointer({"mousedown", "1"});
+    for (int x : {210, 220, 230})
+        MoveTo(x, 150);
+    Pointer({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return form1->pos() == QPoint(130, 50); }))
+        << form1->x() << "," << form1->y();
+    EXPECT_EQ(BoxRectOf(Settings, WindowBox::Expanded), (BoxRect{130, 50, 400, 300}));
+
+    // Right button: 10 right and 5 down in two steps.
+    MoveTo(300, 200);
+    Pointer({"mousedown", "3"});
+    MoveTo(305, 202);
+    MoveTo(310, 205);
+    Pointer({"mouseup", "3"});
+    EXPECT_TRUE(WaitFor([&] { return form1->size() == QSize(410, 305); }))
+        << form1->width() << "x" << form1->height();
+    EXPECT_EQ(BoxRectOf(Settings, WindowBox::Expanded), (BoxRect{130, 50, 410, 305}));
+    EXPECT_EQ(BoxRectOf(Settings, WindowBox::Collapsed), (BoxRect{10, 20, 60, 40}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MoveModeOnScreen, ADoubleClickOnTheOverlayEndsMoveMode) {
+    ASSERT_NO_FATAL_FAILURE(ClickMoveBox());
+    MoveTo(250, 150);
+    Pointer({"click", "--repeat", "2", "--delay", "40", "1"});
+    EXPECT_TRUE(WaitFor([&] { return !form1->CheckBox3->Checked(); }));
+    EXPECT_TRUE(WaitFor([&] { return !form4->isVisible() && !form5->isVisible(); }));
+    EXPECT_TRUE(form1->isVisible());
+    EXPECT_EQ(SuspendsSent(), 2);
+    // The clicks moved nothing.
+    EXPECT_EQ(BoxRectOf(Settings, WindowBox::Expanded), (BoxRect{100, 50, 400, 300}));
+}
+
+} // namespace
+} // namespace tolvane::test
