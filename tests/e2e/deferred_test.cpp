@@ -1,5 +1,6 @@
 // The deferred start of the real program, as a user sees and hears it: the window with its keys
-// comes 200 ms after start-up has ended and not before, it takes its box, zoom, opacity and the
+// comes 200 ms after start-up has ended and not before (shown once the progress has counted
+// down), it takes its box, zoom, opacity and the
 // editors' font size from the key set and the registry, the start sound is heard once (or not at
 // all with the volume at 0), and a sibling tool's sound request is served once.
 #include "core/RegistryDefaults.h"
@@ -58,14 +59,17 @@ std::optional<double> TimingLine(const std::string& err, const std::string& what
     return std::stod(err.substr(at + tag.size()));
 }
 
-bool AllKeysDrawn(const QImage& shot) {
+int KeysOnScreen(const QImage& shot) {
+    int n = 0;
     for (const QColor& c : KeyColours)
-        if (ShareOf(shot, c, 12) < 0.004)
-            return false;
-    return true;
+        n += ShareOf(shot, c, 12) >= 0.004;
+    return n;
 }
 
-TEST(DeferredStart, KeysAreDrawnAfterTwoHundredMillisecondsAndNotBefore) {
+// The 3D view draws the keys from the deferred start on, 200 ms after start-up has ended; the
+// user sees them once the start-up progress panel, which covers the window, has counted down
+// (ten ticks of 500 ms) and gone.
+TEST(DeferredStart, KeysAreDrawnAfterTwoHundredMillisecondsAndShownAfterTheProgress) {
     KeySetFixture f("Keys");
     AddColouredPlanes(f);
     f.env["TOLVANE_TIMING"] = "1";
@@ -87,18 +91,26 @@ TEST(DeferredStart, KeysAreDrawnAfterTwoHundredMillisecondsAndNotBefore) {
     const std::optional<double> done = TimingLine(run.Stderr(), "startup-done");
     const std::optional<double> frame = TimingLine(run.Stderr(), "first-frame");
     ASSERT_TRUE(done && frame) << run.Stderr();
+    auto msSinceDone = [&](int64_t ns) { return (ns - run.StartNs()) / 1e6 - *done; };
     // The timer starts once start-up has ended; it may fire a little early, never much.
     EXPECT_GE(*frame - *done, 190) << run.Stderr();
-    EXPECT_GE((seenNs - run.StartNs()) / 1e6 - *done, 190);
+    EXPECT_GE(msSinceDone(seenNs), 190);
 
-    // Every key as the screen shows it.
+    // On the screen: no key while the progress panel covers the window, then all at once.
     QImage shot;
+    int64_t shownNs = 0;
+    bool partly = false;
     EXPECT_TRUE(run.WaitFor(
         [&] {
             shot = CaptureWindow(Now(*seen));
-            return AllKeysDrawn(shot);
+            shownNs = MonotonicNs();
+            const int keys = KeysOnScreen(shot);
+            partly = partly || (keys > 0 && keys < 4);
+            return keys == 4;
         },
-        15s));
+        30s));
+    EXPECT_FALSE(partly);
+    EXPECT_GE(msSinceDone(shownNs), 5400);
     for (int i = 0; i < 4; ++i)
         EXPECT_GE(ShareOf(shot, KeyColours[i], 12), 0.004) << KeyColourNames[i];
     EXPECT_TRUE(f.Messages().empty());

@@ -118,8 +118,16 @@ TEST_P(MainWindowNature, AsTheWindowManagerAndTheUserSeeIt) {
         10s))
         << "the other window's colour over the main window: " << !onTop;
 
-    // A click on the main window's own part (its lower left, clear of the keys) leaves the
-    // focus with the other window.
+    // A click on the key view (its lower left, clear of the keys) leaves the focus with the
+    // other window. The view shows once the start-up progress has gone: the leftmost key is
+    // on the screen.
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            return ShareOf(CaptureScreen(placed.x, placed.y, 200, placed.height),
+                           QColor(255, 0, 0)) > 0.004;
+        },
+        30s))
+        << "the keys did not come up";
     const unsigned long focusBefore = x.FocusWindow();
     ProgramRun click(SpecIn(f,
                             {Xdotool, "mousemove", "--sync", std::to_string(placed.x + 30),
