@@ -1,9 +1,8 @@
-// The deferred start of the real program, as a user sees and hears it: the window with its keys
-// comes 200 ms after start-up has ended and not before (shown once the progress has counted
-// down), it takes its box, zoom, opacity and the
-// editors' font size from the key set and the registry, the start sound is heard once (or not at
-// all with the volume at 0), and a sibling tool's sound request is served once.
-#include "core/RegistryDefaults.h"
+// The deferred start of the real program, as a user sees and hears it: the keys are drawn 200 ms
+// after start-up has ended and not before (and shown once the start-up progress has counted
+// down), the window takes its box, zoom and opacity from the key set and the editors' font size
+// from the registry, the start sound is heard once (or not at all with the volume at 0), and a
+// sibling tool's sound request is served once.
 #include "e2e_support/Hive.h"
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
