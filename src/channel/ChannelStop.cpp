@@ -9,6 +9,17 @@
 
 namespace tolvane {
 
+std::optional<std::string> TickFailure(const std::function<void()>& tick) {
+    try {
+        tick();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    } catch (...) {
+        return std::string("unknown error");
+    }
+}
+
 void StopFailedChannel(TForm1& form, ui::Timer& own, const std::string& message,
                        const std::string& reason, const std::function<void()>& reset) {
     form.Timerautohide1->SetEnabled(false);

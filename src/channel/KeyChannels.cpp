@@ -8,7 +8,6 @@
 #include "platform/scene/Object.h"
 #include "platform/ui/Timer.h"
 
-#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -218,17 +217,9 @@ ui::Timer& KeyChannels::TimerOf(int channel) const {
 
 void KeyChannels::Run(int channel) {
     KeyCommandChannel& c = Channel(channel);
-    std::string reason;
-    try {
-        c.Tick();
-        return;
-    } catch (const std::exception& e) {
-        reason = e.what();
-    } catch (...) {
-        reason = "unknown error";
-    }
-    StopFailedChannel(form_, TimerOf(channel), KeyChannelErrorMessage(channel), reason,
-                      [&c] { c.ResetValues(); });
+    if (const std::optional<std::string> reason = TickFailure([&c] { c.Tick(); }))
+        StopFailedChannel(form_, TimerOf(channel), KeyChannelErrorMessage(channel), *reason,
+                          [&c] { c.ResetValues(); });
 }
 
 std::shared_ptr<KeyChannels> InstallKeyChannels(TForm1& form, const std::string& keySetKey) {

@@ -1,5 +1,6 @@
 #include "channel/MixPoller.h"
 
+#include "channel/ChannelStop.h"
 #include "core/Settings.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
@@ -9,7 +10,7 @@
 #include "platform/ui/Timer.h"
 
 #include <cstdio>
-#include <exception>
+#include <optional>
 
 namespace tolvane {
 namespace {
@@ -164,16 +165,8 @@ void MixPoller::TimermixTimer() {
     const TickGuard guard(running_);
     if (!guard.Entered())
         return;
-    std::string reason;
-    try {
-        Tick();
-        return;
-    } catch (const std::exception& e) {
-        reason = e.what();
-    } catch (...) {
-        reason = "unknown error";
-    }
-    StopFailedPoller(w_.form1, *w_.form1.Timermix, reason);
+    if (const std::optional<std::string> reason = TickFailure([this] { Tick(); }))
+        StopFailedPoller(w_.form1, *w_.form1.Timermix, *reason);
 }
 
 std::shared_ptr<MixPoller> InstallMixPoller(TForm1& form1, TForm3& form3, MainScene& scene,

@@ -8,7 +8,6 @@
 #include "platform/ui/Timer.h"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -119,16 +118,8 @@ ui::Timer& PictureChannels::TimerOf(int channel) const {
 
 void PictureChannels::Run(int channel) {
     PictureChannel& c = Channel(channel);
-    std::string reason;
-    try {
-        c.Tick();
-        return;
-    } catch (const std::exception& e) {
-        reason = e.what();
-    } catch (...) {
-        reason = "unknown error";
-    }
-    StopFailedChannel(form_, TimerOf(channel), PictureChannelErrorMessage(channel), reason);
+    if (const std::optional<std::string> reason = TickFailure([&c] { c.Tick(); }))
+        StopFailedChannel(form_, TimerOf(channel), PictureChannelErrorMessage(channel), *reason);
 }
 
 std::shared_ptr<PictureChannels> InstallPictureChannels(TForm1& form, const std::string& keySetKey,

@@ -1,6 +1,7 @@
 #include "channel/WindowCommands.h"
 
 #include "channel/AutoHide.h"
+#include "channel/ChannelStop.h"
 #include "channel/CommandChannel.h"
 #include "channel/KeyRange.h"
 #include "channel/MixPoller.h"
@@ -21,8 +22,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <limits>
+#include <optional>
 
 namespace tolvane {
 
@@ -289,16 +290,8 @@ void WindowCommands::Timerautohide1Timer() {
     const TickGuard guard(running_);
     if (!guard.Entered())
         return;
-    std::string reason;
-    try {
-        Tick();
-        return;
-    } catch (const std::exception& e) {
-        reason = e.what();
-    } catch (...) {
-        reason = "unknown error";
-    }
-    StopFailedPoller(w_.form1, *w_.form1.Timerautohide1, reason);
+    if (const std::optional<std::string> reason = TickFailure([this] { Tick(); }))
+        StopFailedPoller(w_.form1, *w_.form1.Timerautohide1, *reason);
 }
 
 std::shared_ptr<WindowCommands> InstallWindowCommands(const WindowCommandWindows& windows,
