@@ -18,6 +18,7 @@
 #include "platform/ui/Messages.h"
 #include "registry/RegTestSupport.h"
 #include "sound/ToneFile.h"
+#include "ui/QtApp.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,24 +30,6 @@
 #include <vector>
 
 namespace tolvane::test {
-
-// One application for the test program, never destroyed: the mouse events' device must not be
-// torn down by the exit handlers after Qt's own globals.
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_click";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-inline void RunFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 inline const char* const kClickSetKey = "software\\qtolvane 1.0\\Clickset";
 inline const char* const kPointerKey = "software\\qtolvane 1.0\\Clickset\\PosMousePointerRespons";

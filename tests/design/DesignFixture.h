@@ -7,10 +7,9 @@
 #include "forms/TForm3.h"
 #include "interaction/DesignWindow.h"
 #include "registry/RegTestSupport.h"
+#include "ui/QtApp.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -18,25 +17,6 @@
 #include <vector>
 
 namespace tolvane::test {
-
-// One application for the test program, never destroyed: torn down by the exit handlers it
-// would outlive Qt's own globals once windows have been shown.
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_design";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Runs the event loop for `ms` milliseconds.
-inline void RunFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 inline const char* const kGlobalKey = "software\\qtolvane 1.0";
 inline const char* const kKeySetKey = "software\\qtolvane 1.0\\testset";

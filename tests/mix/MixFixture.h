@@ -26,6 +26,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/window/WindowState.h"
 #include "registry/RegTestSupport.h"
+#include "ui/QtApp.h"
 
 #include <QApplication>
 
@@ -34,18 +35,6 @@
 #include <vector>
 
 namespace tolvane::test {
-
-// One application for the test program, never destroyed (its windows outlive the exit
-// handlers otherwise). Offscreen without a display.
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_mix";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 inline std::vector<std::string> MixSettingsLine() {
     return {"100", "50", "300", "200",  "255", "0", "10", "10", "40", "40", "",    "0", "1",

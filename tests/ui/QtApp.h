@@ -1,5 +1,7 @@
 #pragma once
 // One QApplication for a test program; without a display it runs on the offscreen platform.
+// It is never destroyed: torn down by the exit handlers, after Qt's own globals, it would take
+// shown windows and the mouse events' device with it.
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -12,8 +14,8 @@ inline QApplication& App() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Runs the event loop for `ms` milliseconds.
