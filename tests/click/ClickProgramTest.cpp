@@ -6,13 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
-
-// Last: Xlib's macros (None, Bool, ...) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace tolvane::e2e {
 namespace {
@@ -30,20 +24,6 @@ std::optional<QPoint> CentreOf(const QImage& image, const QColor& colour) {
     if (n < 20)
         return std::nullopt;
     return QPoint(static_cast<int>(sx / n), static_cast<int>(sy / n));
-}
-
-void ClickAt(int x, int y) {
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    XTestFakeMotionEvent(d, -1, x, y, 0);
-    XFlush(d);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(d, 1, True, 0);
-    XFlush(d);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(d, 1, False, 0);
-    XFlush(d);
-    XCloseDisplay(d);
 }
 
 TEST(ClickProgram, AClickOnAKeyStartsItsScriptAndHidesItsGroup) {
@@ -76,7 +56,7 @@ TEST(ClickProgram, AClickOnAKeyStartsItsScriptAndHidesItsGroup) {
     })) << "the red key is drawn";
     ASSERT_TRUE(CentreOf(CaptureWindow(*window), PictureColour("blue.png")));
 
-    ClickAt(window->x + at->x(), window->y + at->y());
+    ASSERT_TRUE(ClickAt(window->x + at->x(), window->y + at->y()));
     ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 2; }));
     const StartRecord key = f.Starts()[1];
     ASSERT_EQ(key.argv.size(), 2u);

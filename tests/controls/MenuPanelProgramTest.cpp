@@ -10,27 +10,11 @@
 #include <chrono>
 #include <thread>
 
-// Last: Xlib's macros (None, Bool, ...) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 namespace tolvane::e2e {
 namespace {
 
-void ClickAt(int x, int y) {
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    XTestFakeMotionEvent(d, -1, x, y, 0);
-    XFlush(d);
-    // The menu panel shows while the pointer is over the window (the window timer's tick).
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    XTestFakeButtonEvent(d, 1, True, 0);
-    XFlush(d);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(d, 1, False, 0);
-    XFlush(d);
-    XCloseDisplay(d);
-}
+// The menu panel shows while the pointer is over the window (the window timer's tick).
+constexpr std::chrono::milliseconds kHover{500};
 
 TEST(MenuPanelProgram, RestartStartsTheRestartScriptAndQuitEndsTheProgram) {
     KeySetFixture f("Panel");
@@ -54,14 +38,14 @@ TEST(MenuPanelProgram, RestartStartsTheRestartScriptAndQuitEndsTheProgram) {
 
     // "R" and "Q" lie on the menu panel's second row; the panel (59 wide) is centred.
     const int panelLeft = 170;
-    ClickAt(window->x + panelLeft + 35, window->y + 25);
+    ASSERT_TRUE(ClickAt(window->x + panelLeft + 35, window->y + 25, kHover));
     ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 2; }));
     const auto restart = f.Starts().back();
     ASSERT_FALSE(restart.argv.empty());
     EXPECT_EQ(std::filesystem::path(restart.argv.back()).filename(), "restart.ahk");
     EXPECT_TRUE(run.Running());
 
-    ClickAt(window->x + panelLeft + 50, window->y + 25);
+    ASSERT_TRUE(ClickAt(window->x + panelLeft + 50, window->y + 25, kHover));
     ASSERT_TRUE(run.WaitForExit());
     ASSERT_TRUE(run.Exit());
     EXPECT_EQ(run.Exit()->code, 0);

@@ -3,9 +3,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace tolvane::e2e {
 
@@ -184,6 +186,21 @@ QImage CaptureScreen(int x, int y, int width, int height) {
 
 QImage CaptureWindow(const XWindow& w) {
     return CaptureScreen(w.x, w.y, w.width, w.height);
+}
+
+bool ClickAt(int x, int y, std::chrono::milliseconds hover) {
+    const DisplayPtr d = Open();
+    if (!d)
+        return false;
+    XTestFakeMotionEvent(d.get(), -1, x, y, 0);
+    XFlush(d.get());
+    std::this_thread::sleep_for(hover);
+    XTestFakeButtonEvent(d.get(), 1, True, 0);
+    XFlush(d.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(d.get(), 1, False, 0);
+    XFlush(d.get());
+    return true;
 }
 
 QColor PixelAt(const QImage& image, int x, int y) {

@@ -1,9 +1,10 @@
 #pragma once
 // Looking at other programs' windows on $DISPLAY through a connection of our own: finding a
-// program's windows, their titles, places and map state, and taking screenshots.
+// program's windows, their titles, places and map state, taking screenshots, and clicking.
 #include <QColor>
 #include <QImage>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ std::optional<XWindow> ViewableWindowOfPid(int pid, const std::string& title = "
 QImage CaptureWindow(const XWindow& window);
 // A rectangle of the root window.
 QImage CaptureScreen(int x, int y, int width, int height);
+
+// A user's left click at (x, y) on the root window: the pointer moves there and rests for
+// `hover` (the program may react to the pointer first), then the button goes down and, 100 ms
+// later, up. False without a display.
+bool ClickAt(int x, int y, std::chrono::milliseconds hover = std::chrono::milliseconds(100));
 
 // Pixel helpers.
 QColor PixelAt(const QImage& image, int x, int y);
