@@ -2,27 +2,14 @@
 // the "M" box, dragging and sizing the overlay, and the double click that ends move mode.
 #include "controls/ControlsFixture.h"
 #include "platform/window/WindowState.h"
+#include "support/WaitFor.h"
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <QWindow>
 
 namespace tolvane::test {
 namespace {
-
-template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (pred())
-            return true;
-        QThread::msleep(10);
-    }
-    return pred();
-}
 
 void Settle(int ms = 150) {
     WaitFor([] { return false; }, ms);

@@ -4,10 +4,9 @@
 #include "forms/MainScene.h"
 #include "platform/window/WindowState.h"
 #include "platform/window/X11Inspect.h"
+#include "support/WaitFor.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <algorithm>
 
@@ -16,17 +15,7 @@ using namespace tolvane::test;
 
 namespace {
 
-template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (pred())
-            return true;
-        QThread::msleep(10);
-    }
-    return pred();
-}
+using tolvane::test::WaitFor;
 
 class DesignOnScreen : public DesignFixture {
 protected:

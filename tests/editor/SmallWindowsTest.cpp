@@ -7,15 +7,15 @@
 #include "editor/TextEditor.h"
 #include "platform/window/X11Inspect.h"
 #include "registry/RegTestSupport.h"
+#include "support/WaitFor.h"
+#include "support/Xdotool.h"
+#include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
-#include <QThread>
 
 #include <memory>
 
@@ -24,34 +24,9 @@ using namespace tolvane::editor;
 
 namespace {
 
-// The application lives until the process ends and is never destroyed: destroying it from the
-// exit handlers, after the toolkit's own thread storage is gone, crashes on its last windows.
-void App() {
-    static int argc = 1;
-    static char name[] = "test_editor_windows";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
-
-template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (pred())
-            return true;
-        QThread::msleep(10);
-    }
-    return pred();
-}
-
-QString Xdotool(const QStringList& args) {
-    QProcess p;
-    p.start("xdotool", args);
-    p.waitForFinished(5000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
+using tolvane::test::App;
+using tolvane::test::WaitFor;
+using tolvane::test::Xdotool;
 
 // Where the window manager shows a window: its position and size as xdotool reports them.
 QString XGeometry(QWidget* w) {

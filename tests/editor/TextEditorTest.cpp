@@ -8,16 +8,15 @@
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Align.h"
 #include "registry/RegTestSupport.h"
+#include "support/WaitFor.h"
 #include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextBlock>
-#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -26,6 +25,8 @@ using namespace tolvane;
 using namespace tolvane::editor;
 
 namespace {
+
+using tolvane::test::WaitFor;
 
 const std::string kKeySet = "software\\qtolvane 1.0\\editortest";
 const std::string kPlace = kKeySet + "\\PosWindow\\EditorWindow";
@@ -51,18 +52,6 @@ void CaretTo(ui::Memo* memo, int position) {
     QTextCursor c = memo->textCursor();
     c.setPosition(position);
     memo->setTextCursor(c);
-}
-
-template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (pred())
-            return true;
-        QThread::msleep(10);
-    }
-    return pred();
 }
 
 void DoubleClick(ui::Memo* memo) {

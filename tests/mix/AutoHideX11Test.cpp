@@ -4,34 +4,16 @@
 // position words lands where the screen says.
 #include "MixFixture.h"
 #include "platform/window/X11Inspect.h"
+#include "support/WaitFor.h"
+#include "support/Xdotool.h"
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 
 namespace tolvane {
 namespace {
 
-template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (pred())
-            return true;
-        QThread::msleep(10);
-    }
-    return pred();
-}
-
-QString Xdotool(const QStringList& args) {
-    QProcess p;
-    p.start("xdotool", args);
-    p.waitForFinished(5000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
+using tolvane::test::WaitFor;
+using tolvane::test::Xdotool;
 
 void MovePointer(int x, int y) {
     Xdotool({"mousemove", "--sync", QString::number(x), QString::number(y)});

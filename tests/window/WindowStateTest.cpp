@@ -2,11 +2,10 @@
 // a frameless, no-focus window whose stay-on-top state and taskbar button switch at run time.
 #include "platform/window/WindowState.h"
 #include "platform/window/X11Inspect.h"
+#include "support/WaitFor.h"
+#include "support/Xdotool.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,9 @@ using namespace tolvane;
 
 namespace {
 
+using tolvane::test::WaitFor;
+using tolvane::test::Xdotool;
+
 class ClickCounter : public QWidget {
 public:
     int presses = 0;
@@ -24,18 +26,6 @@ public:
 protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
-
-template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (pred())
-            return true;
-        QThread::msleep(10);
-    }
-    return pred();
-}
 
 void Settle() {
     WaitFor([] { return false; }, 300);
@@ -50,14 +40,6 @@ int StackIndex(x11::Inspector& x, QWidget* w) {
     auto order = x.StackingOrder();
     auto it = std::find(order.begin(), order.end(), static_cast<unsigned long>(w->winId()));
     return it == order.end() ? -1 : static_cast<int>(it - order.begin());
-}
-
-// xdotool, started from an argument vector; its standard output.
-QString Xdotool(const QStringList& args) {
-    QProcess p;
-    p.start("xdotool", args);
-    p.waitForFinished(5000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
 class WindowStateTest : public ::testing::Test {
