@@ -1,5 +1,6 @@
 #include "forms/TForm10.h"
 #include "forms/TForm1.h"
+#include "support/ControlText.h"
 #include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,7 @@ using namespace tolvane;
 
 namespace {
 
-QString textOf(const QWidget* w) {
-    if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text();
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* l = qobject_cast<const QLabel*>(w))
-        return l->text();
-    if (auto* g = qobject_cast<const QGroupBox*>(w))
-        return g->title();
-    if (auto* m = dynamic_cast<const ui::Memo*>(w))
-        return QString::fromStdString(m->Text());
-    return {};
-}
+using tolvane::test::textOf;
 
 const char* kMove =
     "If you Click here the Left or Right MouseButton you can move the [ Quib Command Editor]";

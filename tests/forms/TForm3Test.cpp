@@ -1,5 +1,6 @@
 #include "forms/TForm3.h"
 #include "forms/TForm1.h"
+#include "support/ControlText.h"
 #include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,7 @@ using namespace tolvane;
 
 namespace {
 
-QString textOf(const QWidget* w) {
-    if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text();
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* l = qobject_cast<const QLabel*>(w))
-        return l->text();
-    if (auto* g = qobject_cast<const QGroupBox*>(w))
-        return g->title();
-    return {};
-}
+using tolvane::test::textOf;
 
 const char* kDrag = "If you Click here the Left or Right MouseButton you can move the DesignModus.";
 
