@@ -3,8 +3,7 @@
 // window manager sees them.
 #include "Windows.h"
 #include "platform/window/X11Inspect.h"
-
-#include <QElapsedTimer>
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +12,7 @@
 namespace tolvane {
 namespace {
 
-bool Close(QColor a, QColor b, int tolerance) {
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
+using tolvane::test::Close;
 
 class DeferredStartX11 : public test::Windows {
 protected:

@@ -3,9 +3,9 @@
 // parent is hidden.
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
+#include "support/Frames.h"
 #include "ui/QtApp.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,23 +15,13 @@
 namespace tolvane {
 namespace {
 
+using tolvane::test::Close;
+using tolvane::test::Settle;
+
 using scene::ObjectKind;
 
 bool Near(const QVector3D& a, const QVector3D& b) {
     return (a - b).length() < 1e-5f;
-}
-
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Close(QColor a, QColor b, int tolerance) {
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 TEST(MainScene, HoldsTheFixedObjectsWithTheirSettings) {

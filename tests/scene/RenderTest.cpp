@@ -4,9 +4,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Shapes.h"
 #include "platform/scene/Viewer.h"
+#include "support/Frames.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,25 +15,15 @@ using namespace tolvane::scene;
 
 namespace {
 
+using tolvane::test::Close;
+using tolvane::test::Settle;
+
 std::filesystem::path SolidPicture(const QTemporaryDir& dir, const QString& name, QColor color) {
     QImage image(32, 32, QImage::Format_RGB32);
     image.fill(color);
     const QString path = dir.filePath(name);
     EXPECT_TRUE(image.save(path));
     return path.toStdString();
-}
-
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Close(QColor a, QColor b, int tolerance) {
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 std::string Text(QColor c) {
