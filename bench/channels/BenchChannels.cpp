@@ -8,6 +8,7 @@
 #include "core/RegistryDefaults.h"
 #include "platform/registry/RegStore.h"
 #include "platform/scene/Shapes.h"
+#include "support/TempHive.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,14 +32,9 @@ double Seconds(Clock::time_point since) {
 } // namespace
 
 int main() {
-    char tmpl[] = "/tmp/tolvane-bench-channels-XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        std::perror("mkdtemp");
+    const fs::path dir = bench::UseTempHive("channels");
+    if (dir.empty())
         return 1;
-    }
-    const fs::path dir = tmpl;
-    setenv("TOLVANE_REGISTRY", (dir / "registry.sqlite3").c_str(), 1);
-    RegReopen();
 
     KeySetName = "Bench";
     const std::string keySetKey = KeySetKey(KeySetName);

@@ -14,6 +14,7 @@
 #include "forms/TForm6.h"
 #include "forms/TForm8.h"
 #include "platform/registry/RegStore.h"
+#include "support/TempHive.h"
 
 #include <QApplication>
 
@@ -72,14 +73,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    char tmpl[] = "/tmp/tolvane-bench-mix-XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        std::perror("mkdtemp");
+    const fs::path dir = bench::UseTempHive("mix");
+    if (dir.empty())
         return 1;
-    }
-    const fs::path dir = tmpl;
-    setenv("TOLVANE_REGISTRY", (dir / "registry.sqlite3").c_str(), 1);
-    RegReopen();
 
     KeySetName = "Bench";
     const std::string key = KeySetKey(KeySetName);
