@@ -351,43 +351,43 @@ bool RegDeleteKey(const std::string& keyPath, RegRoot) {
     return key > 0;
 }
 
-std::vector<RegValue> RegListValues(const std::string& keyPath, RegRoot) {
-    std::vector<RegValue> out;
+namespace {
+
+// Runs `row` on each row the listing `list` gives for the key at `keyPath`; nothing when the
+// hive cannot be opened or the key does not exist. Key lookup and listing run in one
+// transaction, so a concurrent delete cannot split them.
+template <class Row> void ForEachRowOfKey(const std::string& keyPath, Stmt list, Row row) {
     Hive& hive = Hive::Get();
     if (!hive.Open())
-        return out;
-    // Key lookup and listing in one transaction, so a concurrent delete cannot split them.
+        return;
     bool own = !hive.InTransaction() && hive.Exec("BEGIN");
     int64_t key = FindKey(hive, LowerKeyPath(keyPath));
     if (key > 0) {
-        StmtScope s(hive.Prepared(Stmt::ListValues));
+        StmtScope s(hive.Prepared(list));
         sqlite3_bind_int64(s.get(), 1, key);
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            RegValue v = ValueFromRow(s.get(), 1, 2);
-            v.name = ColumnBytes(s.get(), 0);
-            out.push_back(std::move(v));
-        }
+        while (sqlite3_step(s.get()) == SQLITE_ROW)
+            row(s.get());
     }
     if (own)
         hive.Exec("COMMIT");
+}
+
+} // namespace
+
+std::vector<RegValue> RegListValues(const std::string& keyPath, RegRoot) {
+    std::vector<RegValue> out;
+    ForEachRowOfKey(keyPath, Stmt::ListValues, [&out](sqlite3_stmt* s) {
+        RegValue v = ValueFromRow(s, 1, 2);
+        v.name = ColumnBytes(s, 0);
+        out.push_back(std::move(v));
+    });
     return out;
 }
 
 std::vector<std::string> RegListSubKeys(const std::string& keyPath, RegRoot) {
     std::vector<std::string> out;
-    Hive& hive = Hive::Get();
-    if (!hive.Open())
-        return out;
-    bool own = !hive.InTransaction() && hive.Exec("BEGIN");
-    int64_t key = FindKey(hive, LowerKeyPath(keyPath));
-    if (key > 0) {
-        StmtScope s(hive.Prepared(Stmt::ListSubKeys));
-        sqlite3_bind_int64(s.get(), 1, key);
-        while (sqlite3_step(s.get()) == SQLITE_ROW)
-            out.push_back(ColumnBytes(s.get(), 0));
-    }
-    if (own)
-        hive.Exec("COMMIT");
+    ForEachRowOfKey(keyPath, Stmt::ListSubKeys,
+                    [&out](sqlite3_stmt* s) { out.push_back(ColumnBytes(s, 0)); });
     return out;
 }
 
