@@ -297,5 +297,45 @@ TEST_F(Drag, NothingMovesOutsideDesignModeNorFromAnEndBelowTheBegin) {
     }
 }
 
+TEST_F(Drag, APressOnAnObjectThatIsNoKeyMovesTheRangeStepByStep) {
+    // The range moves in the scene; there is no picked key to write back, and each move still
+    // applies only the step from the one before.
+    AddRow();
+    scene::Object* other = mainScene->GLDummyCube1->AddNew<scene::Plane>("GLPlane1");
+    other->SetPosition({0, 1.5f, 0});
+    form1->CheckBox2->SetChecked(true);
+    form3->RadioButton16->SetChecked(true);
+    form3->Edit1->SetText("3");
+    const QPoint from = ScreenOf(other);
+    Press(from);
+    ASSERT_EQ(ctx->state.PressedKey, other);
+    DragTo(from + QPoint(10, 0));
+    DragTo(from + QPoint(20, 0));
+    Release(from + QPoint(20, 0));
+    for (int k = 3; k <= 5; ++k)
+        ExpectNear(keys[k]->Position(), {static_cast<float>((k - 3.5) * 1.2 + 0.2), 0, 0});
+    ExpectNear(other->Position(), {0, 1.5f, 0});
+    EXPECT_EQ(KeyFields(3, ColPositionX), Cell(-0.6f * 100));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Drag, TheViewsOwnEventsDriveTheDrag) {
+    AddRow();
+    form1->CheckBox2->SetChecked(true);
+    form3->RadioButton16->SetChecked(true);
+    const QPoint from = ScreenOf(keys[3]);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                    Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), viewer->mapToGlobal(QPointF(at)), button, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(viewer, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(30, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_NEAR(keys[3]->Position().x(), -0.6f + 0.3f, 1e-4f);
+    EXPECT_EQ(Field(3, ColPositionX), "-30");
+}
+
 } // namespace
 } // namespace tolvane
