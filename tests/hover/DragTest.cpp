@@ -319,6 +319,18 @@ TEST_F(Drag, APressOnAnObjectThatIsNoKeyMovesTheRangeStepByStep) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(Drag, AnglesAreKeptAsTheDecimalsTheyShow) {
+    AddRow();
+    keys[3]->SetRollAngle(0.1f);
+    keys[4]->SetRollAngle(12.5f);
+    form1->CheckBox2->SetChecked(true);
+    form3->RadioButton7->SetChecked(true);
+    PressAndDrag(ScreenOf(keys[3]), 1, 0);
+    EXPECT_EQ(Field(3, ColRollAngle), "-0.9");
+    EXPECT_EQ(form3->Edit13->Text(), "-0.9");
+    EXPECT_EQ(Field(4, ColRollAngle), "11.5");
+}
+
 TEST_F(Drag, TheViewsOwnEventsDriveTheDrag) {
     AddRow();
     form1->CheckBox2->SetChecked(true);
