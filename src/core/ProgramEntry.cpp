@@ -25,6 +25,7 @@
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
 #include "interaction/DesignWindow.h"
+#include "interaction/HoverHint.h"
 #include "interaction/KeyClick.h"
 #include "interaction/MoveMode.h"
 #include "platform/ui/Event.h"
@@ -173,13 +174,20 @@ int RunProgram(int argc, char** argv) {
     });
     // The key click: press, release, auto-repeat and the touch pointer sampling on the view
     // and the main window's timers.
+    std::shared_ptr<ClickContext> click;
     ui::RunGuarded([&] {
         ClickLinks clickLinks;
         clickLinks.keySetKey = KeySetKey(KeySetName);
         clickLinks.scriptPlace = [] { return KeySetScriptPlace(); };
         clickLinks.form8 = Form8;
         clickLinks.form10 = Form10;
-        InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
+        click = InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
+    });
+    // Hover and drag: the view's pointer moves fill the hint popup and, in design mode, drag
+    // the camera and the keys; they share the click's state.
+    ui::RunGuarded([&] {
+        if (click)
+            InstallHoverAndDrag(click, *Form8, AutohideRearm);
     });
     // The key and picture channels: scripts move, size, turn, hide, show and retexture keys.
     ui::RunGuarded([&] {
@@ -206,8 +214,7 @@ int RunProgram(int argc, char** argv) {
         InstallMainControls(*Form1, *Form3, *Form7, *Form8, InstallMoveMode(*Form1, *Form4, *Form5),
                             MainControlsLinksFor(*Form1, [] { return KeySetScriptPlace(); }));
     });
-    // Still to come: hover and drag (src/interaction) and the command editor's window
-    // (src/editor).
+    // Still to come: the command editor's window (src/editor).
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 

@@ -1,0 +1,77 @@
+// The real program under its own X server: the pointer resting on a key brings up the yellow
+// hint popup just below the pointer, where the view's pointer moves placed it.
+#include "e2e_support/KeySetFixture.h"
+#include "e2e_support/ProgramRun.h"
+#include "e2e_support/XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+// Last: Xlib's macros (None, Bool, ...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace tolvane::e2e {
+namespace {
+
+std::optional<QPoint> CentreOf(const QImage& image, const QColor& colour) {
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Near(PixelAt(image, x, y), colour, 30)) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    if (n < 20)
+        return std::nullopt;
+    return QPoint(static_cast<int>(sx / n), static_cast<int>(sy / n));
+}
+
+void MovePointer(int x, int y) {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XTestFakeMotionEvent(d, -1, x, y, 0);
+    XFlush(d);
+    XCloseDisplay(d);
+}
+
+TEST(HoverProgram, ThePointerOnAKeyBringsUpTheHintBelowIt) {
+    KeySetFixture f("Hovers");
+    f.keys.Setting(1, "0");
+    f.keys.Setting(2, "0");
+    f.keys.Setting(3, "400");
+    f.keys.Setting(4, "300");
+    f.keys.Setting(23, "1"); // ShowHint
+    KeySpec red;
+    red.picture = "1 pictures\\red.png";
+    f.keys.keys = {red};
+    f.Write();
+
+    ProgramRun run(f);
+    const auto window = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(window);
+    std::optional<QPoint> at;
+    ASSERT_TRUE(run.WaitFor([&] {
+        at = CentreOf(CaptureWindow(*window), PictureColour("red.png"));
+        return at.has_value();
+    })) << "the key is drawn";
+
+    const QPoint pointer(window->x + at->x(), window->y + at->y());
+    MovePointer(pointer.x() - 3, pointer.y());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    MovePointer(pointer.x(), pointer.y());
+    const QColor yellow(255, 255, 0);
+    EXPECT_TRUE(run.WaitFor([&] {
+        return ShareOf(CaptureScreen(pointer.x() + 2, pointer.y() + 22, 60, 14), yellow, 40) > 0.5;
+    })) << "the popup's top left is 20 pixels below the pointer";
+    EXPECT_LT(ShareOf(CaptureScreen(pointer.x() + 2, pointer.y() + 2, 60, 14), yellow, 40), 0.1)
+        << "nothing yellow above that";
+    EXPECT_TRUE(f.Messages().empty());
+}
+
+} // namespace
+} // namespace tolvane::e2e
