@@ -194,10 +194,10 @@ TEST(ScriptParser, HotkeysAndDirectives) {
                 {ModShift, "F2", false, "Sleep|1"}};
     for (size_t i = 0; i < 4; ++i) {
         const Hotkey& h = p.hotkeys[i];
-        EXPECT_EQ(h.modifiers, want[i].mods) << h.spec;
-        EXPECT_EQ(h.key, want[i].key) << h.spec;
-        EXPECT_EQ(h.exempt, want[i].exempt) << h.spec;
-        EXPECT_EQ(describe(p.statements[h.entry]), want[i].first) << h.spec;
+        EXPECT_EQ(h.modifiers, want[i].mods) << h.written;
+        EXPECT_EQ(h.key, want[i].key) << h.written;
+        EXPECT_EQ(h.exempt, want[i].exempt) << h.written;
+        EXPECT_EQ(describe(p.statements[h.entry]), want[i].first) << h.written;
         EXPECT_EQ(p.statements[h.entry - 1].kind, StatementKind::HotkeyLabel);
     }
     // A one-line hotkey returns on its own.

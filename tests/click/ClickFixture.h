@@ -126,11 +126,11 @@ protected:
 
     // Key `k` (numbered from 1 without gaps) with its object under the keys' parent; the
     // EndRecord follows the last key.
-    scene::Object* AddKey(int k, const KeySpec& spec) {
+    scene::Object* AddKey(int k, const KeySpec& def) {
         scene::Object* parent = mainScene->GLDummyCube1;
         const std::string name = "key" + std::to_string(k);
         scene::Object* o = nullptr;
-        switch (spec.kind) {
+        switch (def.kind) {
         case ShapePlane:
             o = KeyPlanes[k] = parent->AddNew<scene::Plane>(name);
             break;
@@ -147,10 +147,10 @@ protected:
             o = KeyCylinders[k] = parent->AddNew<scene::Cylinder>(name);
             break;
         }
-        o->SetPosition({spec.x, spec.y, 0});
-        KeyFields(k, ColKeygroup) = Cell(spec.group);
-        KeyFields(k, ColPositionX) = Cell(spec.x * 100);
-        KeyFields(k, ColPositionY) = Cell(spec.y * 100);
+        o->SetPosition({def.x, def.y, 0});
+        KeyFields(k, ColKeygroup) = Cell(def.group);
+        KeyFields(k, ColPositionX) = Cell(def.x * 100);
+        KeyFields(k, ColPositionY) = Cell(def.y * 100);
         KeyFields(k, ColPositionZ) = Cell("0");
         KeyFields(k, ColKeyWidth) = Cell("100");
         KeyFields(k, ColKeyHeight) = Cell("100");
@@ -158,17 +158,17 @@ protected:
         KeyFields(k, ColRollAngle) = Cell("0");
         KeyFields(k, ColPitchAngle) = Cell("0");
         KeyFields(k, ColTurnAngle) = Cell("0");
-        KeyFields(k, ColShapeKind) = Cell(spec.kind);
-        KeyFields(k, ColPushScale) = Cell(spec.pushScale);
-        KeyFields(k, ColPushPitch) = Cell(spec.pushPitch);
-        KeyFields(k, ColPushTurn) = Cell(spec.pushTurn);
-        KeyFields(k, ColRepeatKeyFreq) = Cell(spec.repeatKeyFreq);
-        KeyFields(k, ColPushHidegroup) = Cell(spec.hide);
-        KeyFields(k, ColPushShowgroup) = Cell(spec.show);
-        KeyScriptExts[k] = spec.ext;
-        if (!spec.sound.empty()) {
-            EXPECT_TRUE(mainScene->GLSoundLibrary1.Add((dir / spec.sound).string()).Ok());
-            KeySoundNames[k] = spec.sound;
+        KeyFields(k, ColShapeKind) = Cell(def.kind);
+        KeyFields(k, ColPushScale) = Cell(def.pushScale);
+        KeyFields(k, ColPushPitch) = Cell(def.pushPitch);
+        KeyFields(k, ColPushTurn) = Cell(def.pushTurn);
+        KeyFields(k, ColRepeatKeyFreq) = Cell(def.repeatKeyFreq);
+        KeyFields(k, ColPushHidegroup) = Cell(def.hide);
+        KeyFields(k, ColPushShowgroup) = Cell(def.show);
+        KeyScriptExts[k] = def.ext;
+        if (!def.sound.empty()) {
+            EXPECT_TRUE(mainScene->GLSoundLibrary1.Add((dir / def.sound).string()).Ok());
+            KeySoundNames[k] = def.sound;
         }
         RecordCount = std::max(RecordCount, k + 1);
         return o;

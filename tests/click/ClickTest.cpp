@@ -31,14 +31,14 @@ TEST_F(Click, APressDoesWhatItsModeAllowsAndTheReleaseUndoesIt) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.mode);
         Build();
-        KeySpec spec;
-        spec.kind = ShapeCube;
-        spec.x = 1;
-        spec.pushScale = 20;
-        spec.pushPitch = 10;
-        spec.pushTurn = 30;
-        spec.sound = Tone("beep.wav");
-        scene::Object* key = AddKey(1, spec);
+        KeySpec def;
+        def.kind = ShapeCube;
+        def.x = 1;
+        def.pushScale = 20;
+        def.pushPitch = 10;
+        def.pushTurn = 30;
+        def.sound = Tone("beep.wav");
+        scene::Object* key = AddKey(1, def);
         KeyFields(1, ColKeyDepth) = Cell("7.5");
         KeyFields(1, ColRollAngle) = Cell("15");
         // A key already turned: the release must bring it back exactly, not only its angles.
@@ -93,10 +93,10 @@ TEST_F(Click, SwitchingModesWhileAKeyIsHeldLeavesItInShape) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Build();
-        KeySpec spec;
-        spec.pushScale = 100; // taken off without having been put on, the key would vanish
-        spec.pushPitch = 45;
-        scene::Object* key = AddKey(1, spec);
+        KeySpec def;
+        def.pushScale = 100; // taken off without having been put on, the key would vanish
+        def.pushPitch = 45;
+        scene::Object* key = AddKey(1, def);
         form1->CheckBox2->SetChecked(r.designAtPress);
         form3->CheckBox14->SetChecked(r.touchAtPress);
         Press(key);
@@ -110,10 +110,10 @@ TEST_F(Click, SwitchingModesWhileAKeyIsHeldLeavesItInShape) {
 }
 
 TEST_F(Click, APressBetweenKeysOnlyNotesWhereItWas) {
-    KeySpec spec;
-    spec.pushScale = 50;
-    spec.sound = Tone("beep.wav");
-    scene::Object* key = AddKey(1, spec);
+    KeySpec def;
+    def.pushScale = 50;
+    def.sound = Tone("beep.wav");
+    scene::Object* key = AddKey(1, def);
     Press(key);
     Release();
     launcher->started.clear();
@@ -142,10 +142,10 @@ TEST_F(Click, APressBetweenKeysOnlyNotesWhereItWas) {
 }
 
 TEST_F(Click, AnObjectThatCarriesNoKeyNumberDoesNothing) {
-    KeySpec spec;
-    spec.sound = Tone("beep.wav");
-    AddKey(1, spec);
-    AddKey(2, spec); // RecordCount 3: keys 1 and 2
+    KeySpec def;
+    def.sound = Tone("beep.wav");
+    AddKey(1, def);
+    AddKey(2, def); // RecordCount 3: keys 1 and 2
     const char* names[] = {"GLCubeX", "keyboard", "key0", "key3", "key99999999999", "key1a", "key"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -234,10 +234,10 @@ TEST_F(Click, TheFailuresOfSoundAndScript) {
         Build();
         if (r.sound == "beep.wav")
             Tone("beep.wav");
-        KeySpec spec;
-        spec.sound = r.sound;
-        spec.ext = ".exe";
-        scene::Object* key = AddKey(1, spec);
+        KeySpec def;
+        def.sound = r.sound;
+        def.ext = ".exe";
+        scene::Object* key = AddKey(1, def);
         form1->CheckBox1->SetChecked(r.soundOn);
         launcher->fail = r.launchFails;
         Press(key);
@@ -251,10 +251,10 @@ TEST_F(Click, TheFailuresOfSoundAndScript) {
 
 TEST_F(Click, AReleaseDuringAMessageOfThePressWaitsForItsEnd) {
     sound::testing::WriteText(dir / "junk.wav", "not a sound");
-    KeySpec spec;
-    spec.sound = "junk.wav";
-    spec.pushScale = 20;
-    scene::Object* key = AddKey(1, spec);
+    KeySpec def;
+    def.sound = "junk.wav";
+    def.pushScale = 20;
+    scene::Object* key = AddKey(1, def);
     // The message box runs the event loop: the button goes up while it is open.
     float scaleAfterNestedRelease = 0;
     SetMessageHook([&](const std::string&, const std::string& text) {
@@ -288,12 +288,12 @@ TEST_F(Click, TheResetAnglesModeClearsTheRangeOfTheDesignWindow) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.end);
         Build();
-        KeySpec spec;
-        spec.sound = Tone("beep.wav");
+        KeySpec def;
+        def.sound = Tone("beep.wav");
         std::vector<scene::Object*> keys;
         for (int k = 1; k <= 4; ++k) {
-            spec.x = -3.0f + 1.5f * static_cast<float>(k);
-            keys.push_back(AddKey(k, spec));
+            def.x = -3.0f + 1.5f * static_cast<float>(k);
+            keys.push_back(AddKey(k, def));
             keys.back()->SetRollAngle(20);
             keys.back()->SetTurnAngle(40);
             KeyFields(k, ColRollAngle) = Cell(20);
@@ -350,12 +350,12 @@ TEST_F(Click, TheCommandEditorsHooks) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Build();
-        KeySpec spec;
-        spec.sound = Tone("beep.wav");
-        spec.hide = "b";
-        AddKey(1, spec);
-        spec.x = 1.5f;
-        scene::Object* key = AddKey(2, spec);
+        KeySpec def;
+        def.sound = Tone("beep.wav");
+        def.hide = "b";
+        AddKey(1, def);
+        def.x = 1.5f;
+        scene::Object* key = AddKey(2, def);
         KeySpec other;
         other.group = "b";
         other.y = 2;

@@ -44,11 +44,11 @@ protected:
 };
 
 TEST_F(ClickX11, AUsersClickPlaysStartsAndPressesTheKeyUntilReleased) {
-    KeySpec spec;
-    spec.pushScale = 30;
-    spec.pushTurn = 20;
-    spec.sound = Tone("beep.wav");
-    scene::Object* key = AddKey(1, spec);
+    KeySpec def;
+    def.pushScale = 30;
+    def.pushTurn = 20;
+    def.sound = Tone("beep.wav");
+    scene::Object* key = AddKey(1, def);
     test::RunFor(100);
     MoveTo(viewer->mapToGlobal(ScreenOf(key)));
     test::RunFor(100);

@@ -18,10 +18,10 @@ void ExpectScale(const scene::Object* o, float s) {
 class Repeat : public test::ClickFixture {
 protected:
     scene::Object* RepeatingKey(double freq) {
-        KeySpec spec;
-        spec.repeatKeyFreq = freq;
-        spec.pushScale = 10;
-        return AddKey(1, spec);
+        KeySpec def;
+        def.repeatKeyFreq = freq;
+        def.pushScale = 10;
+        return AddKey(1, def);
     }
     ui::Timer* Begin() { return form1->RepeatKeyBeginTimer1; }
     ui::Timer* Rate() { return form1->RepeatKeyFreqTimer1; }
@@ -169,8 +169,8 @@ TEST_F(Touch, APressReturnsThePointerWhenTouchDelayAsksForIt) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Build();
-        KeySpec spec;
-        scene::Object* key = AddKey(1, spec);
+        KeySpec def;
+        scene::Object* key = AddKey(1, def);
         Settings[Setting::PosMousePointerRespons] = Cell(r.respons);
         form3->CheckBox15->SetChecked(r.touchDelay);
         form3->CheckBox14->SetChecked(r.touchScreen);

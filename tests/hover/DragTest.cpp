@@ -25,10 +25,10 @@ protected:
     // Keys 1 to 6 of `kind` in a row; the design window's range is 3 to 5.
     void AddRow(int kind = ShapeCube) {
         for (int k = 1; k <= 6; ++k) {
-            KeySpec spec;
-            spec.kind = kind;
-            spec.x = static_cast<float>((k - 3.5) * 1.2);
-            keys[k] = AddKey(k, spec);
+            KeySpec def;
+            def.kind = kind;
+            def.x = static_cast<float>((k - 3.5) * 1.2);
+            keys[k] = AddKey(k, def);
         }
         form3->RadioButton26->SetChecked(true); // several keys: the press sets Begin only
         form3->Edit2->SetText("5");

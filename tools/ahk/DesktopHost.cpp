@@ -137,7 +137,7 @@ struct DesktopHost::X11 {
                 std::fprintf(stderr,
                              "tolvane-ahk: hotkey %s is held by another program and this X "
                              "server cannot share it\n",
-                             hotkeys[i].spec.c_str());
+                             hotkeys[i].written.c_str());
         }
     }
 
@@ -263,7 +263,7 @@ bool DesktopHost::GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* e
         // The other hotkeys (the quit hotkey among them) still work without this one.
         if (!kc)
             std::fprintf(stderr, "tolvane-ahk: the key of hotkey %s is not on this keyboard\n",
-                         h.spec.c_str());
+                         h.written.c_str());
         x_->keycodes.push_back(kc);
     }
     x_->grab();

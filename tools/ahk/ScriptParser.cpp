@@ -407,15 +407,15 @@ private:
         // Hotkey label: KEYS:: with an optional command on the same line.
         size_t dc = text.find("::");
         if (dc != std::string::npos && looksLikeHotkey(text.substr(0, dc))) {
-            std::string spec = text.substr(0, dc);
-            if (spec.empty())
+            std::string written = text.substr(0, dc);
+            if (written.empty())
                 fail(line, text, "unsupported hotstring");
             if (!topLevel)
-                fail(line, spec + "::", "hotkey inside a block");
-            Hotkey h = parseHotkey(spec, line);
+                fail(line, written + "::", "hotkey inside a block");
+            Hotkey h = parseHotkey(written, line);
             h.entry = here() + 1;
             Statement label = makeStatement(StatementKind::HotkeyLabel, line);
-            label.name = spec;
+            label.name = written;
             label.hotkey = static_cast<int>(program_.hotkeys.size());
             program_.statements.push_back(label);
             program_.hotkeys.push_back(h);
@@ -565,14 +565,14 @@ private:
         }
     }
 
-    Hotkey parseHotkey(const std::string& spec, int line) {
+    Hotkey parseHotkey(const std::string& written, int line) {
         Hotkey h;
-        h.spec = spec;
+        h.written = written;
         h.line = line;
         size_t i = 0;
         // A modifier symbol alone (or last) is the key itself: "+::" is the plus key.
-        for (; i + 1 < spec.size(); ++i) {
-            char c = spec[i];
+        for (; i + 1 < written.size(); ++i) {
+            char c = written[i];
             if (c == '^')
                 h.modifiers |= ModCtrl;
             else if (c == '!')
@@ -586,14 +586,14 @@ private:
             else
                 break;
         }
-        std::string key = spec.substr(i);
+        std::string key = written.substr(i);
         auto k = LookupHotkeyKey(key);
         if (!k)
-            fail(line, spec + "::", "unsupported hotkey");
+            fail(line, written + "::", "unsupported hotkey");
         h.key = k->name;
         for (const Hotkey& other : program_.hotkeys)
             if (other.modifiers == h.modifiers && other.key == h.key)
-                fail(line, spec + "::", "duplicate hotkey");
+                fail(line, written + "::", "duplicate hotkey");
         return h;
     }
 

@@ -30,7 +30,7 @@ struct Statement {
 enum Modifier : unsigned { ModCtrl = 1, ModAlt = 2, ModShift = 4, ModWin = 8 };
 
 struct Hotkey {
-    std::string spec;       // as written, before "::"
+    std::string written;    // as written, before "::"
     unsigned modifiers = 0; // Modifier bits
     std::string key;        // key name, canonical spelling ("q", "F11", "Enter")
     int line = 0;
