@@ -1,12 +1,12 @@
 #include "core/KeyFileWriter.h"
 
-#include "core/KeyFileText.h"
 #include "core/KeyTable.h"
 #include "forms/TForm3.h"
 #include "forms/TForm7.h"
 #include "platform/scene/Actor.h"
 #include "platform/scene/Shapes.h"
 #include "platform/ui/Messages.h"
+#include <string_view>
 
 #include <charconv>
 #include <iostream>
@@ -27,12 +27,19 @@ constexpr const char* CylinderComment = "[TopRadius],[BottomRadius]";
 constexpr const char* ActorComment =
     "[1=pmFill,2=pmLines,3=pmPoints],[colourfile lokated in directory (1 picture/)]";
 
-// A block kept with CR LF between its lines gives one output line per line.
-void addBlock(std::vector<std::string>& out, const std::string& block) {
-    for (std::string& line : SplitKeyFileLines(block))
-        out.push_back(std::move(line));
-    if (block.empty())
-        out.emplace_back();
+// A header block keeps its lines joined by CR LF; a script block ends each line with CR LF.
+// Every line comes back, empty ones at the end included.
+void addBlock(std::vector<std::string>& out, const std::string& block, bool endsWithBreak = false) {
+    std::string_view rest = block;
+    if (endsWithBreak && rest.ends_with("\r\n"))
+        rest.remove_suffix(2);
+    for (;;) {
+        const size_t at = rest.find("\r\n");
+        out.emplace_back(rest.substr(0, at));
+        if (at == std::string_view::npos)
+            return;
+        rest.remove_prefix(at + 2);
+    }
 }
 
 Cell rounded(double v) {
@@ -60,7 +67,7 @@ void addRecord(std::vector<std::string>& out, int k) {
     out.push_back(KeyLines(k, 11));
     out.push_back(RebuildFieldsLine(k));
     out.push_back(KeyLines(k, 13));
-    addBlock(out, KeyLines(k, 15));
+    addBlock(out, KeyLines(k, 15), true);
     // The reader skips the line after "<<<": keep it empty.
     out.emplace_back();
 }
@@ -103,15 +110,26 @@ std::string AngleText(float degrees) {
 }
 
 std::string RebuildFieldsLine(int k) {
-    const double kind = KeyFields(k, ColShapeKind).Number();
+    // A key without an object (no picture and no sound, or a kind that builds nothing) keeps
+    // its line as read. The object's own table says its shape: a short fields line may have
+    // taken its kind from an earlier record, so the key's kind cell can be empty.
+    int shape = 0;
     scene::Object* object = nullptr;
-    if (kind >= static_cast<int>(ShapePlane) && kind <= static_cast<int>(ShapeActor) &&
-        kind == static_cast<int>(kind))
-        object = KeyObject(k);
+    if (KeyPlanes[k])
+        shape = ShapePlane, object = KeyPlanes[k];
+    else if (KeyDisks[k])
+        shape = ShapeDisk, object = KeyDisks[k];
+    else if (KeyCubes[k])
+        shape = ShapeCube, object = KeyCubes[k];
+    else if (KeySpheres[k])
+        shape = ShapeSphere, object = KeySpheres[k];
+    else if (KeyCylinders[k])
+        shape = ShapeCylinder, object = KeyCylinders[k];
+    else if (KeyActors[k])
+        shape = ShapeActor, object = KeyActors[k];
     if (object == nullptr)
         return KeyLines(k, 12);
 
-    const int shape = static_cast<int>(kind);
     const QVector3D pos = object->Position();
     const QVector3D scale = object->Scale();
     KeyFields(k, ColPositionX) = rounded(pos.x() * 100.0);
@@ -246,7 +264,7 @@ KeyWriterOutput WriteKeyFileLines(const KeyWriterInput& input) {
         const int r = records;
         for (int column : {9, 10, 11, 12, 13})
             out.push_back(KeyLines(r, column));
-        addBlock(out, KeyLines(r, 15));
+        addBlock(out, KeyLines(r, 15), true);
         out.emplace_back();
     } catch (const std::exception& e) {
         const std::string what = e.what();

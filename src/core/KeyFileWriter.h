@@ -54,8 +54,7 @@ std::optional<std::string> CheckCopyRange(const std::string& firstKeyText,
 std::string AngleText(float degrees);
 
 // Rebuilds key k's fields line from its scene object, refreshing its KeyFields cells and
-// KeyLines(k,12); returns the stored line unchanged when the key has no object. Throws
-// ConversionError for a shape kind that is not a number.
+// KeyLines(k,12); returns the stored line unchanged when the key has no object.
 std::string RebuildFieldsLine(int key);
 
 // The settings line as the writer writes it from the settings table (position words where

@@ -1,0 +1,111 @@
+// Saving the key file: the file is replaced whole, the previous one kept as ".bak"; a save
+// that cannot be written leaves the old file as it was and says so; save and restart saves
+// what the memo holds and leaves the file alone for an empty memo.
+#include "core/KeySave.h"
+#include "keyfile/TempPlace.h"
+#include "ui/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempPlace;
+
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename() != "hive.sqlite3") // made when first used
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(KeySave, ReplacesTheFileAndKeepsThePreviousOne) {
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::string text = "new \xE9\r\nline\r\n";
+    EXPECT_FALSE(SaveKeyFileText(file, text));
+    EXPECT_EQ(TempPlace::ReadBytes(file), text);
+    EXPECT_EQ(TempPlace::ReadBytes(KeyFileBackupPath(file)), "old\r\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Entries(place.root), (std::vector<std::string>{"Keys.txt", "Keys.txt.bak", "work"}));
+
+    // The next save backs up the text it replaces.
+    EXPECT_FALSE(SaveKeyFileText(file, "third\r\n"));
+    EXPECT_EQ(TempPlace::ReadBytes(KeyFileBackupPath(file)), text);
+}
+
+TEST(KeySave, FailedSaveLeavesTheOldFile) {
+    TempPlace place;
+    const fs::path folder = place.root / "set";
+    fs::create_directory(folder);
+    const fs::path file = folder / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+
+    struct Case {
+        const char* name;
+        std::function<bool()> block; // false: the case cannot be shown here
+        std::function<void()> unblock;
+    };
+    fs::path temp = file;
+    temp += ".saving-" + std::to_string(::getpid());
+    const std::vector<Case> cases = {
+        {"read-only folder",
+         [&] {
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+             return ::geteuid() != 0; // the superuser writes anyway
+         },
+         [&] { fs::permissions(folder, fs::perms::owner_all); }},
+        {"temporary name taken",
+         [&] {
+             fs::create_directories(temp / "in use");
+             return true;
+         },
+         [&] { fs::remove_all(temp); }},
+    };
+    for (const Case& c : cases) {
+        const bool shown = c.block();
+        if (shown) {
+            std::optional<std::string> failed = SaveKeyFileText(file, "new\r\n");
+            ASSERT_TRUE(failed) << c.name;
+            EXPECT_EQ(failed->rfind("error, the key file could not be saved: ", 0), 0u) << *failed;
+        }
+        c.unblock();
+        EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n") << c.name;
+        EXPECT_FALSE(fs::exists(KeyFileBackupPath(file))) << c.name;
+    }
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"Keys.txt"});
+}
+
+TEST(KeySave, SaveAndRestart) {
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    SaveRestartContext context{"Keys", file, {place.workDir, "/bin/true"}};
+
+    // An empty memo restarts with the file unchanged.
+    EXPECT_TRUE(SaveAndRestart(context, std::string()));
+    EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n");
+    EXPECT_TRUE(place.messages.empty());
+
+    EXPECT_TRUE(SaveAndRestart(context, std::string("typed\r\n")));
+    EXPECT_EQ(TempPlace::ReadBytes(file), "typed\r\n");
+
+    // A file that cannot be saved starts no restart and says why.
+    context.keyFilePath = place.root / "no such folder" / "Keys.txt";
+    context.place.interpreter = (place.root / "must not run").string();
+    EXPECT_FALSE(SaveAndRestart(context, std::string("x\r\n")));
+    ASSERT_EQ(place.messages.size(), 1u);
+    EXPECT_EQ(place.messages[0].second.rfind("error, the key file could not be saved: ", 0), 0u);
+}
+
+} // namespace
+} // namespace tolvane
