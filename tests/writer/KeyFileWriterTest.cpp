@@ -4,6 +4,9 @@
 #include "WriterFixture.h"
 
 #include "core/KeyRecordParser.h"
+#include "core/KeySave.h"
+#include "forms/TForm3.h"
+#include "forms/TForm7.h"
 #include "platform/scene/Actor.h"
 
 #include <QLocale>
@@ -187,6 +190,63 @@ TEST_F(WriterTest, DecimalCommaLocaleChangesNothing) {
     std::vector<std::string> want = expected;
     want[15 + 3] = "a,100,200,-300,150,50,128,-7.25,30,-45,1,0,0,0,0,,,3,2;[XTiles],[YTiles]";
     EXPECT_EQ(out.lines, want);
+}
+
+} // namespace
+} // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// "Reload" on the real windows: the editor memo gets the text, the button its caption back;
+// a copy count that is no number stops it with "Wait" left on the button; "Create new Quibs"
+// with a range the writer would refuse stops before anything is written.
+TEST_F(WriterTest, ReloadFillsTheEditorMemo) {
+    const std::vector<std::string> expected = ReadFixture();
+    TForm3 design;
+    TForm7 editor;
+    auto* camera = scene->Root().AddNew<scene::Camera>("GLCamera1");
+    camera->SetPosition(QVector3D(-2.5f, 3, 10));
+    design.ScrollBar1->SetPosition(5);
+    design.ScrollBar2->SetPosition(230);
+
+    ASSERT_TRUE(KeyFileWriter(design, editor, *camera, test::FixtureScreen()));
+    std::string text;
+    for (const std::string& line : expected)
+        text += line + "\r\n";
+    EXPECT_EQ(editor.Memo1->Text(), text);
+    EXPECT_EQ(design.Button5->text().toStdString(), "Reload");
+
+    design.Edit23->SetText("two");
+    EXPECT_FALSE(KeyFileWriter(design, editor, *camera, test::FixtureScreen()));
+    EXPECT_EQ(design.Button5->text().toStdString(), "Wait");
+    ASSERT_EQ(place.messages.size(), 1u);
+    EXPECT_EQ(place.messages[0].second.rfind("error, ", 0), 0u);
+
+    const std::string before = test::TempPlace::ReadBytes(keyFile);
+    SaveRestartContext context{"Keys", keyFile, {place.workDir, "/bin/true"}};
+    design.Edit1->SetText("4");
+    design.Edit2->SetText("3");
+    design.Edit23->SetText("1");
+    EXPECT_FALSE(CreateNewKeys(context, design, editor, *camera, test::FixtureScreen()));
+    EXPECT_EQ(CreateNewFlag, 0);
+    EXPECT_EQ(place.messages.size(), 2u);
+    EXPECT_EQ(test::TempPlace::ReadBytes(keyFile), before);
+
+    // A range that fits: copies saved into the key file, read back as new keys.
+    design.Edit1->SetText("3");
+    design.Edit2->SetText("5");
+    design.Edit23->SetText("2");
+    ASSERT_TRUE(CreateNewKeys(context, design, editor, *camera, test::FixtureScreen()));
+    EXPECT_EQ(CreateNewFlag, 0);
+    ReadKeyFile();
+    EXPECT_EQ(RecordCount, 17); // keys 1 to 10, six copies, the end record
+    for (int k = 11; k <= 16; ++k) {
+        const int copied = 3 + (k - 11) % 3;
+        EXPECT_EQ(KeyLines(k, 12), KeyLines(copied, 12)) << k;
+        ASSERT_NE(KeyObject(k), nullptr);
+        EXPECT_EQ(KeyObject(k)->Position(), KeyObject(copied)->Position());
+    }
 }
 
 } // namespace
