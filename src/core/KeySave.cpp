@@ -1,7 +1,11 @@
 #include "core/KeySave.h"
 
 #include "core/KeyFileWriter.h"
+#include "core/KeyTable.h"
+#include "core/ProgramPaths.h"
 #include "core/RegistryDefaults.h"
+#include "core/TextPath.h"
+#include "forms/TForm1.h"
 #include "forms/TForm3.h"
 #include "forms/TForm7.h"
 #include "platform/keyboard/SendKeys.h"
@@ -113,6 +117,30 @@ std::optional<std::string> SaveKeyFileText(const fs::path& path, const std::stri
     }
     syncFolder(folder);
     return std::nullopt;
+}
+
+SaveRestartContext SaveContextOf(const TForm1& form1) {
+    const TextPathResult file = ResolveTextPath(form1.KeyFilePath, StartDirectory());
+    const TextPathResult dir = ResolveTextPath(form1.WorkDir, StartDirectory());
+    const TextPathResult ahk = ResolveTextPath(form1.AutoHotkeyPath, StartDirectory());
+    if (!file.ok() || form1.KeyFilePath.empty())
+        throw ScriptStartError("no key file to save: " + file.error);
+    if (!dir.ok() || form1.WorkDir.empty())
+        throw ScriptStartError("no work directory to restart from: " + dir.error);
+    if (!ahk.ok())
+        throw ScriptStartError("no interpreter to restart with: " + ahk.error);
+    return SaveRestartContext{KeySetName, file.path, ScriptPlace{dir.path, ahk.path.string()}};
+}
+
+bool SaveAndRestart(const TForm1& form1, TForm7& editor) {
+    SaveRestartContext context;
+    try {
+        context = SaveContextOf(form1);
+    } catch (const std::exception& e) {
+        ShowMessage(ProgramCaption(), std::string("error, ") + e.what());
+        return false;
+    }
+    return SaveAndRestart(context, editor);
 }
 
 bool SaveAndRestart(const SaveRestartContext& context, const std::string& memoText) {

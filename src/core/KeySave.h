@@ -10,6 +10,7 @@
 
 namespace tolvane {
 
+class TForm1;
 class TForm3;
 class TForm7;
 namespace scene {
@@ -33,6 +34,11 @@ struct SaveRestartContext {
     ScriptPlace place; // the work directory and the interpreter, for restart.ahk
 };
 
+// The context of the running key set: its name, the key file and the work directory and
+// interpreter found at start-up, as real paths. Throws ScriptStartError when one of them
+// names no usable place.
+SaveRestartContext SaveContextOf(const TForm1& form1);
+
 // "Save and Restart prog": sends the scripts' suspend and quit hotkeys, saves `memoText` when
 // it is not empty (every line followed by CR LF, as the memo gives it), then starts the
 // restart script; the program ends through the quit value the script sets. A failed save or
@@ -41,6 +47,9 @@ bool SaveAndRestart(const SaveRestartContext& context, const std::string& memoTe
 
 // `TForm3.Button2Click`: SaveAndRestart with the text editor's memo.
 bool SaveAndRestart(const SaveRestartContext& context, TForm7& editor);
+// The same on the running key set (SaveContextOf); a context that cannot be made shows its
+// message and nothing is saved.
+bool SaveAndRestart(const TForm1& form1, TForm7& editor);
 
 // `TForm3.Button11Click`: "Create new Quibs" – copies, regenerate, save and restart. A range
 // the writer would refuse stops the chain before anything is written.

@@ -2,6 +2,8 @@
 // that cannot be written leaves the old file as it was and says so; save and restart saves
 // what the memo holds and leaves the file alone for an empty memo.
 #include "core/KeySave.h"
+#include "forms/TForm1.h"
+#include "forms/TForm7.h"
 #include "keyfile/TempPlace.h"
 #include "ui/QtApp.h"
 
@@ -105,6 +107,35 @@ TEST(KeySave, SaveAndRestart) {
     EXPECT_FALSE(SaveAndRestart(context, std::string("x\r\n")));
     ASSERT_EQ(place.messages.size(), 1u);
     EXPECT_EQ(place.messages[0].second.rfind("error, the key file could not be saved: ", 0), 0u);
+}
+
+} // namespace
+} // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// "Save and Restart prog" on the running key set's paths saves the editor's memo; without a
+// work directory it says so and saves nothing.
+TEST(KeySave, SaveAndRestartOnTheWindows) {
+    test::App();
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    TForm1 form1;
+    TForm7 editor;
+    form1.KeyFilePath = file.string();
+    form1.AutoHotkeyPath = "/bin/true";
+    editor.Memo1->SetText("one\ntwo \xE9");
+
+    EXPECT_FALSE(SaveAndRestart(form1, editor));
+    ASSERT_EQ(place.messages.size(), 1u);
+    EXPECT_EQ(place.messages[0].second.rfind("error, no work directory", 0), 0u);
+    EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n");
+
+    form1.WorkDir = place.workDir.string();
+    EXPECT_TRUE(SaveAndRestart(form1, editor));
+    EXPECT_EQ(TempPlace::ReadBytes(file), "one\r\ntwo \xE9\r\n");
 }
 
 } // namespace
