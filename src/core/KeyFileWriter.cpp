@@ -90,7 +90,8 @@ std::optional<std::string> CheckCopyRange(const std::string& firstKeyText,
     const std::optional<int> c = integerText(copyCountText);
     if (!a || !b || !c)
         return "error, Key Begin, Key End and the number of new keys must be whole numbers";
-    const long total = static_cast<long>(RecordCount) + static_cast<long>(*b - *a + 1) * *c;
+    const long long total =
+        static_cast<long long>(RecordCount) + static_cast<long long>(*b - *a + 1) * *c;
     if (*a < 1 || *a > *b || *b > RecordCount - 1 || *c < 1 || total > MaxKeys)
         return "error, copies of keys " + std::to_string(*a) + " to " + std::to_string(*b) +
                " times " + std::to_string(*c) + " do not fit: the keys are 1 to " +

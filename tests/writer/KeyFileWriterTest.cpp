@@ -111,6 +111,13 @@ TEST_F(WriterTest, SettingsLineTakesTheLiveValuesAndItsWords) {
     EXPECT_EQ(v[14], "100");
     EXPECT_EQ(v[21], "7");
 
+    // Half of an odd remainder is no whole pixel: the number read at start-up is written.
+    Settings.SetNumber(Setting::MaxWindowWidth, 301);
+    Settings.SetNumber(Setting::MaxWindowLeft, 350);
+    EXPECT_EQ(ParseFieldList(WriteKeyFileLines(in).lines.at(SettingsLineIndex)).at(0), "350");
+    Settings.SetNumber(Setting::MaxWindowWidth, 300);
+    EXPECT_EQ(ParseFieldList(WriteKeyFileLines(in).lines.at(SettingsLineIndex)).at(0), "center");
+
     // A box value that is no number stops the writer with its message.
     Settings[Setting::MinWindowWidth] = Cell("wide");
     Settings.SetNumber(Setting::MinWindowLeft, 5);
