@@ -112,6 +112,9 @@ int RunProgram(int argc, char** argv) {
                              "session start it from there, without one see README.md (Xvfb)\n");
         return 1;
     }
+    // The 3D view makes its GL context while the window is still unmapped; shared contexts let
+    // it keep that context (and what it holds) when the window is shown.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     qtEnvironment.Restore();
     // Only the main window's closing ends the program (a design window closed while the main

@@ -16,8 +16,11 @@
 #include "core/WorkDir.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
+#include "platform/scene/Viewer.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Messages.h"
+
+#include <QTimer>
 
 #include <fstream>
 #include <iostream>
@@ -274,6 +277,11 @@ bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
         form.close();
         return false;
     }
+    // The view's GL set-up and first draw happen during the deferred start's wait, while the
+    // window is still unmapped, instead of in the first frame shown (nothing becomes visible:
+    // the view draws into its own offscreen buffer).
+    if (scene::Viewer* viewer = scene.GLSceneViewer1)
+        QTimer::singleShot(0, viewer, [viewer] { viewer->Prepare(); });
     ReportStartupDone();
     return true;
 }

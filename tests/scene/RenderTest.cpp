@@ -187,3 +187,68 @@ TEST(Render, EveryShapeShowsItsTextureOverTheBackground) {
     EXPECT_EQ(cube->GetMaterial().LoadTexture(junk), LoadStatus::Undecodable);
     EXPECT_EQ(cube->GetMaterial().Texture()->image.pixelColor(0, 0), QColor(90, 60, 30));
 }
+
+// The program readies the view while its window is still unmapped. Once shown, the view draws
+// what it would have drawn without that: hidden keys stay hidden, and minified pictures get
+// their mipmap levels (a 1-pixel checker far away averages to grey).
+TEST(Render, AViewReadiedWhileHiddenDrawsTheSameOnceShown) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    int argc = 1;
+    char arg0[] = "test_scene_render";
+    char* argv[] = {arg0, nullptr};
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    Scene scene;
+    auto* keys = scene.Root().AddNew<DummyCube>("GLDummyCube1");
+    auto* camera = scene.Root().AddNew<Camera>("GLCamera1");
+    camera->SetPosition({0, 0, 10});
+    camera->SetTarget(keys);
+    const TextureFilters mipmapped{MagFilter::Nearest, MinFilter::LinearMipmapNearest, false};
+
+    auto* shown = keys->AddNew<Plane>("key1");
+    shown->SetPosition({-2, 0, 0});
+    ASSERT_EQ(shown->GetMaterial().LoadTexture(SolidPicture(dir, "green.png", {30, 200, 40})),
+              LoadStatus::Ok);
+    shown->GetMaterial().SetFilters(mipmapped);
+    auto* hidden = keys->AddNew<Cube>("key2");
+    hidden->SetPosition({2, 0, 0});
+    ASSERT_EQ(hidden->GetMaterial().LoadTexture(SolidPicture(dir, "orange.png", {255, 128, 0})),
+              LoadStatus::Ok);
+    hidden->SetVisible(false);
+
+    QImage checker(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checker.setPixelColor(x, y, (x + y) % 2 ? Qt::white : Qt::black);
+    const QString checkerPath = dir.filePath("checker.png");
+    ASSERT_TRUE(checker.save(checkerPath));
+    auto* far = keys->AddNew<Plane>("key3");
+    far->SetPosition({0, 2, 0});
+    far->SetScale({0.3f, 0.3f, 1});
+    ASSERT_EQ(far->GetMaterial().LoadTexture(checkerPath.toStdString()), LoadStatus::Ok);
+    far->GetMaterial().SetFilters(mipmapped);
+
+    Viewer viewer;
+    viewer.SetScene(&scene);
+    viewer.SetCamera(camera);
+    viewer.Prepare();
+    EXPECT_EQ(viewer.FrameCount(), 0) << "readying is no frame";
+    viewer.resize(400, 300);
+    viewer.show();
+    Settle(200);
+
+    const QImage frame = viewer.GrabFrame();
+    const Projection proj = viewer.CurrentProjection();
+    auto pixelAt = [&](const QVector3D& world) {
+        QPointF p;
+        EXPECT_TRUE(proj.WorldToScreen(world, &p));
+        return frame.pixelColor(static_cast<int>(p.x() + 0.5), static_cast<int>(p.y() + 0.5));
+    };
+    EXPECT_TRUE(Close(pixelAt(shown->Position()), QColor(30, 200, 40), 2))
+        << Text(pixelAt(shown->Position()));
+    EXPECT_TRUE(Close(pixelAt(hidden->Position()), SkyBlue, 1)) << "hidden key drawn";
+    EXPECT_TRUE(Close(pixelAt(far->Position()), QColor(128, 128, 128), 12))
+        << Text(pixelAt(far->Position()));
+}

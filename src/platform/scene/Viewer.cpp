@@ -193,6 +193,28 @@ GLenum GlMin(MinFilter f) {
     return GL_LINEAR;
 }
 
+// The next smaller level of a mipmap chain: each texel the mean of the (up to) 2 x 2 texels
+// it covers. Made here rather than with glGenerateMipmap: a software rasteriser builds that
+// with a blit shader of its own, whose first use costs a compile of about 100 ms, paid in the
+// first frame.
+QImage HalfSize(const QImage& src) {
+    const int w = src.width(), h = src.height();
+    const int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
+    QImage dst(hw, hh, QImage::Format_RGBA8888);
+    for (int y = 0; y < hh; ++y) {
+        const uchar* r0 = src.constScanLine(std::min(2 * y, h - 1));
+        const uchar* r1 = src.constScanLine(std::min(2 * y + 1, h - 1));
+        uchar* out = dst.scanLine(y);
+        for (int x = 0; x < hw; ++x) {
+            const int x0 = std::min(2 * x, w - 1) * 4, x1 = std::min(2 * x + 1, w - 1) * 4;
+            for (int c = 0; c < 4; ++c)
+                out[4 * x + c] =
+                    static_cast<uchar>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+        }
+    }
+    return dst;
+}
+
 } // namespace
 
 struct Viewer::Gpu {
@@ -254,6 +276,21 @@ void Viewer::SetScene(Scene* scene) {
             }
         });
     update();
+}
+
+void Viewer::Prepare() {
+    if (isVisible() || !scene_)
+        return;
+    // A hidden view may have no size yet, and an empty buffer draws nothing. The size is put
+    // back: the window's layout gives the view its own when it is shown.
+    const QSize own = size();
+    if (own.isEmpty())
+        resize(64, 64);
+    preparing_ = true;
+    (void)grabFramebuffer();
+    preparing_ = false;
+    if (own.isEmpty())
+        resize(own);
 }
 
 void Viewer::SetCamera(Camera* camera) {
@@ -411,7 +448,8 @@ GpuMesh Upload(QOpenGLFunctions* gl, const std::vector<Vertex>& triangles) {
 void Viewer::paintGL() {
     auto& g = *gpu_;
     g.updatePending = false;
-    ++frames_;
+    if (!preparing_)
+        ++frames_;
     const QColor bg = background_;
     glClearColor(bg.redF(), bg.greenF(), bg.blueF(), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -501,7 +539,7 @@ void Viewer::paintGL() {
 
     // Collect what to draw, walking the tree with each parent's world matrix.
     auto walk = [&](auto&& self, const Object& o, const QMatrix4x4& parentWorld) -> void {
-        if (!o.Visible())
+        if (!o.Visible() && !preparing_)
             return;
         const QMatrix4x4 world = parentWorld * o.LocalMatrix();
         switch (o.Kind()) {
@@ -718,9 +756,15 @@ void Viewer::paintGL() {
             glGenTextures(1, &t.id);
             glBindTexture(GL_TEXTURE_2D, t.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture->image.width(), picture->image.height(),
-                         0, GL_RGBA, GL_UNSIGNED_BYTE, picture->image.constBits());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            // Every level down to 1 x 1, as the mipmapped filters need.
+            QImage level = picture->image.convertToFormat(QImage::Format_RGBA8888);
+            for (GLint l = 0;; ++l) {
+                glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA, level.width(), level.height(), 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, level.constBits());
+                if (level.width() == 1 && level.height() == 1)
+                    break;
+                level = HalfSize(level);
+            }
             t.source = shared;
             it = g.textures.emplace(picture->id, t).first;
             boundTexture = nullptr;

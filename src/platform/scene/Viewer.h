@@ -38,6 +38,14 @@ public:
     Object* GetPickedObject(int x, int y) const;
     // Renders a frame and returns it (for tests and screenshots).
     QImage GrabFrame() { return grabFramebuffer(); }
+    // Gets the view ready to draw while it is still hidden: makes its GL context and draws the
+    // whole scene once, hidden objects included, into the view's own offscreen buffer, which
+    // nobody sees and the first real frame clears. A software rasteriser compiles a program
+    // for each new combination of state the first time it draws with it, and pictures go to
+    // the GPU; done here, none of that is left for the first frame shown. Keeps the context
+    // only when the application shares GL contexts (Qt::AA_ShareOpenGLContexts); otherwise
+    // Qt makes a new one when the view is shown and nothing is gained. Not counted as a frame.
+    void Prepare();
     // Frames drawn so far (a still scene draws none).
     long FrameCount() const { return frames_; }
 
@@ -60,6 +68,7 @@ private:
     int subscription_ = 0;
     QColor background_ = SkyBlue;
     long frames_ = 0;
+    bool preparing_ = false; // Prepare()'s frame: hidden objects are drawn too
     std::unique_ptr<Gpu> gpu_;
 };
 
