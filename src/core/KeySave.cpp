@@ -80,8 +80,15 @@ fs::path KeyFileBackupPath(const fs::path& path) {
     return backup;
 }
 
-std::optional<std::string> SaveKeyFileText(const fs::path& path, const std::string& text) {
+std::optional<std::string> SaveKeyFileText(const fs::path& keyFile, const std::string& text) {
     std::error_code ec;
+    // A key file that is a link to the real one stays a link: the file it names is replaced.
+    fs::path path = keyFile;
+    if (fs::is_symlink(fs::symlink_status(keyFile, ec))) {
+        path = fs::canonical(keyFile, ec);
+        if (ec)
+            return saveError(keyFile, "the link names no file: " + ec.message());
+    }
     const fs::path folder = path.parent_path();
     const fs::file_status old = fs::status(path, ec);
     const bool exists = !ec && fs::exists(old);

@@ -43,6 +43,13 @@ TEST(KeySave, ReplacesTheFileAndKeepsThePreviousOne) {
     // The next save backs up the text it replaces.
     EXPECT_FALSE(SaveKeyFileText(file, "third\r\n"));
     EXPECT_EQ(TempPlace::ReadBytes(KeyFileBackupPath(file)), text);
+
+    // Saved through a link, the link stays and the file it names gets the text.
+    const fs::path link = place.root / "work" / "Link.txt";
+    fs::create_symlink(file, link);
+    EXPECT_FALSE(SaveKeyFileText(link, "fourth\r\n"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(TempPlace::ReadBytes(file), "fourth\r\n");
 }
 
 TEST(KeySave, FailedSaveLeavesTheOldFile) {
