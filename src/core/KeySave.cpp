@@ -1,6 +1,9 @@
 #include "core/KeySave.h"
 
+#include "core/KeyFileHeader.h"
+#include "core/KeyFileText.h"
 #include "core/KeyFileWriter.h"
+#include "core/KeyRecordParser.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
 #include "core/RegistryDefaults.h"
@@ -64,6 +67,20 @@ void syncFolder(const fs::path& folder) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// The restart reads the saved file: text it would refuse is not saved, so that a slip in the
+// editor never leaves a key set that cannot start.
+std::optional<std::string> refusedText(const std::string& text) {
+    const std::vector<std::string> lines = SplitKeyFileLines(text);
+    if (lines.size() < static_cast<size_t>(HeaderLineCount))
+        return "error, not saved: the text has fewer than 15 header lines";
+    try {
+        ParseKeyRecords(lines);
+    } catch (const KeyFileError& e) {
+        return "error, not saved: " + e.Detail();
+    }
+    return std::nullopt;
 }
 
 void sendSettingKeys(const std::string& keySetName, const char* valueName) {
@@ -151,6 +168,12 @@ bool SaveAndRestart(const TForm1& form1, TForm7& editor) {
 }
 
 bool SaveAndRestart(const SaveRestartContext& context, const std::string& memoText) {
+    if (!memoText.empty()) {
+        if (std::optional<std::string> refused = refusedText(memoText)) {
+            ShowMessage(ProgramCaption(), *refused);
+            return false;
+        }
+    }
     try {
         sendSettingKeys(context.keySetName, "AutohotkeySuspend");
         sendSettingKeys(context.keySetName, "QuitAutohotkeySendkey");

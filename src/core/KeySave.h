@@ -39,10 +39,12 @@ struct SaveRestartContext {
 // names no usable place.
 SaveRestartContext SaveContextOf(const TForm1& form1);
 
-// "Save and Restart prog": sends the scripts' suspend and quit hotkeys, saves `memoText` when
-// it is not empty (every line followed by CR LF, as the memo gives it), then starts the
-// restart script; the program ends through the quit value the script sets. A failed save or
-// start shows its message and starts nothing. Returns whether the restart was started.
+// "Save and Restart prog": refuses a text the reader would refuse (a short header, a record
+// without its end, no end record) with "error, not saved: ..." before anything else; then
+// sends the scripts' suspend and quit hotkeys, saves `memoText` when it is not empty (every
+// line followed by CR LF, as the memo gives it), then starts the restart script; the program
+// ends through the quit value the script sets. A failed save or start shows its message and
+// starts nothing. Returns whether the restart was started.
 bool SaveAndRestart(const SaveRestartContext& context, const std::string& memoText);
 
 // `TForm3.Button2Click`: SaveAndRestart with the text editor's memo.

@@ -4,6 +4,7 @@
 #include "core/KeySave.h"
 #include "forms/TForm1.h"
 #include "forms/TForm7.h"
+#include "keyfile/KeyFileFixture.h"
 #include "keyfile/TempPlace.h"
 #include "ui/QtApp.h"
 
@@ -94,6 +95,18 @@ TEST(KeySave, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"Keys.txt"});
 }
 
+// A key file text the reader takes: the header, one key and the end record.
+std::string KeyText(const std::string& note = "note") {
+    std::vector<std::string> lines = test::Join(
+        {test::Header(),
+         test::BlockRecord("1 pictures\\a.png", "", "a,0,0,0,100,100,100,0,0,0,3;", ".ahk", {note}),
+         test::EndRecord()});
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
 TEST(KeySave, SaveAndRestart) {
     TempPlace place;
     const fs::path file = place.root / "Keys.txt";
@@ -105,13 +118,25 @@ TEST(KeySave, SaveAndRestart) {
     EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n");
     EXPECT_TRUE(place.messages.empty());
 
-    EXPECT_TRUE(SaveAndRestart(context, std::string("typed\r\n")));
-    EXPECT_EQ(TempPlace::ReadBytes(file), "typed\r\n");
+    EXPECT_TRUE(SaveAndRestart(context, KeyText("typed \xE9")));
+    EXPECT_EQ(TempPlace::ReadBytes(file), KeyText("typed \xE9"));
+
+    // Text the reader would refuse is not saved and starts no restart.
+    const std::string saved = KeyText("typed \xE9");
+    const std::string cut = saved.substr(0, saved.rfind("<<<"));
+    for (const std::string& text : {std::string("x\r\n"), cut, saved.substr(0, 200)}) {
+        place.messages.clear();
+        EXPECT_FALSE(SaveAndRestart(context, text));
+        ASSERT_EQ(place.messages.size(), 1u);
+        EXPECT_EQ(place.messages[0].second.rfind("error, not saved: ", 0), 0u);
+        EXPECT_EQ(TempPlace::ReadBytes(file), saved);
+    }
+    place.messages.clear();
 
     // A file that cannot be saved starts no restart and says why.
     context.keyFilePath = place.root / "no such folder" / "Keys.txt";
     context.place.interpreter = (place.root / "must not run").string();
-    EXPECT_FALSE(SaveAndRestart(context, std::string("x\r\n")));
+    EXPECT_FALSE(SaveAndRestart(context, KeyText()));
     ASSERT_EQ(place.messages.size(), 1u);
     EXPECT_EQ(place.messages[0].second.rfind("error, the key file could not be saved: ", 0), 0u);
 }
@@ -133,7 +158,7 @@ TEST(KeySave, SaveAndRestartOnTheWindows) {
     TForm7 editor;
     form1.KeyFilePath = file.string();
     form1.AutoHotkeyPath = "/bin/true";
-    editor.Memo1->SetText("one\ntwo \xE9");
+    editor.Memo1->SetText(KeyText("two \xE9"));
 
     EXPECT_FALSE(SaveAndRestart(form1, editor));
     ASSERT_EQ(place.messages.size(), 1u);
@@ -142,7 +167,7 @@ TEST(KeySave, SaveAndRestartOnTheWindows) {
 
     form1.WorkDir = place.workDir.string();
     EXPECT_TRUE(SaveAndRestart(form1, editor));
-    EXPECT_EQ(TempPlace::ReadBytes(file), "one\r\ntwo \xE9\r\n");
+    EXPECT_EQ(TempPlace::ReadBytes(file), KeyText("two \xE9"));
 }
 
 } // namespace
