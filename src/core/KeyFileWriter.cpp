@@ -1,0 +1,314 @@
+#include "core/KeyFileWriter.h"
+
+#include "core/KeyTable.h"
+#include "forms/TForm3.h"
+#include "forms/TForm7.h"
+#include "platform/scene/Actor.h"
+#include "platform/scene/Shapes.h"
+#include "platform/ui/Messages.h"
+#include <string_view>
+
+#include <charconv>
+#include <iostream>
+
+namespace tolvane {
+
+int CreateNewFlag = 0;
+
+namespace {
+
+constexpr const char* SettingsComment =
+    "[camX],[CamY],[CamZ],[borderless],[showmenu],[ShowAxis],[Only for TouchScreen - "
+    "PosMousePointerRespons 0 to 1000],[Volume 0 to 10],[ShowHint],[Zoom Cam Scale],"
+    "[FolowToTheMousePointer],[PinShowmenu]";
+constexpr const char* PlaneComment = "[XTiles],[YTiles]";
+constexpr const char* DiskComment = "[InnerRadius],[OuterRadius],[StartAngle],[SweepAngle]";
+constexpr const char* CylinderComment = "[TopRadius],[BottomRadius]";
+constexpr const char* ActorComment =
+    "[1=pmFill,2=pmLines,3=pmPoints],[colourfile lokated in directory (1 picture/)]";
+
+// A header block keeps its lines joined by CR LF; a script block ends each line with CR LF.
+// Every line comes back, empty ones at the end included.
+void addBlock(std::vector<std::string>& out, const std::string& block, bool endsWithBreak = false) {
+    std::string_view rest = block;
+    if (endsWithBreak && rest.ends_with("\r\n"))
+        rest.remove_suffix(2);
+    for (;;) {
+        const size_t at = rest.find("\r\n");
+        out.emplace_back(rest.substr(0, at));
+        if (at == std::string_view::npos)
+            return;
+        rest.remove_prefix(at + 2);
+    }
+}
+
+Cell rounded(double v) {
+    return Cell(RoundHalfEven(v));
+}
+
+// The word for a box's left (or top) when the value sits where the word would put it.
+std::string positionText(const Cell& value, double extent, const Cell& size, double farEdge,
+                         const char* nearWord, const char* farWord) {
+    const double v = value.Number();
+    if (v == 0)
+        return nearWord;
+    const double boxSize = size.Number();
+    if (v == farEdge - boxSize)
+        return farWord;
+    if (v == extent / 2 - boxSize / 2)
+        return "center";
+    return value.Text();
+}
+
+// A record's lines as they go into the file, the fields line rebuilt from the key's object.
+void addRecord(std::vector<std::string>& out, int k) {
+    out.push_back(KeyLines(k, 9));
+    out.push_back(KeyLines(k, 10));
+    out.push_back(KeyLines(k, 11));
+    out.push_back(RebuildFieldsLine(k));
+    out.push_back(KeyLines(k, 13));
+    addBlock(out, KeyLines(k, 15), true);
+    // The reader skips the line after "<<<": keep it empty.
+    out.emplace_back();
+}
+
+std::optional<int> integerText(const std::string& text) {
+    std::optional<double> v = ParseNumber(text);
+    if (!v || *v < -MaxKeys * 1000.0 || *v > MaxKeys * 1000.0 ||
+        *v != static_cast<double>(static_cast<int>(*v)))
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+} // namespace
+
+std::optional<std::string> CheckCopyRange(const std::string& firstKeyText,
+                                          const std::string& lastKeyText,
+                                          const std::string& copyCountText, CopyRange* range) {
+    const std::optional<int> a = integerText(firstKeyText);
+    const std::optional<int> b = integerText(lastKeyText);
+    const std::optional<int> c = integerText(copyCountText);
+    if (!a || !b || !c)
+        return "error, Key Begin, Key End and the number of new keys must be whole numbers";
+    const long long total =
+        static_cast<long long>(RecordCount) + static_cast<long long>(*b - *a + 1) * *c;
+    if (*a < 1 || *a > *b || *b > RecordCount - 1 || *c < 1 || total > MaxKeys)
+        return "error, copies of keys " + std::to_string(*a) + " to " + std::to_string(*b) +
+               " times " + std::to_string(*c) + " do not fit: the keys are 1 to " +
+               std::to_string(RecordCount - 1) + ", at most " + std::to_string(MaxKeys) +
+               " records in all";
+    if (range)
+        *range = {*a, *b, *c};
+    return std::nullopt;
+}
+
+std::string AngleText(float degrees) {
+    if (degrees == 0)
+        return "0";
+    char buf[32];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, degrees);
+    return ec == std::errc() ? std::string(buf, ptr) : FormatNumber(degrees);
+}
+
+std::string RebuildFieldsLine(int k) {
+    // A key without an object (no picture and no sound, or a kind that builds nothing) keeps
+    // its line as read. The object's own table says its shape: a short fields line may have
+    // taken its kind from an earlier record, so the key's kind cell can be empty.
+    int shape = 0;
+    scene::Object* object = nullptr;
+    if (KeyPlanes[k])
+        shape = ShapePlane, object = KeyPlanes[k];
+    else if (KeyDisks[k])
+        shape = ShapeDisk, object = KeyDisks[k];
+    else if (KeyCubes[k])
+        shape = ShapeCube, object = KeyCubes[k];
+    else if (KeySpheres[k])
+        shape = ShapeSphere, object = KeySpheres[k];
+    else if (KeyCylinders[k])
+        shape = ShapeCylinder, object = KeyCylinders[k];
+    else if (KeyActors[k])
+        shape = ShapeActor, object = KeyActors[k];
+    if (object == nullptr)
+        return KeyLines(k, 12);
+
+    const QVector3D pos = object->Position();
+    const QVector3D scale = object->Scale();
+    KeyFields(k, ColPositionX) = rounded(pos.x() * 100.0);
+    KeyFields(k, ColPositionY) = rounded(pos.y() * 100.0);
+    KeyFields(k, ColPositionZ) = rounded(pos.z() * 100.0);
+    const double unit = shape == ShapeActor ? 10000.0 : 100.0;
+    KeyFields(k, ColKeyWidth) = rounded(scale.x() * unit);
+    KeyFields(k, ColKeyHeight) = rounded(scale.y() * unit);
+    if (shape == ShapePlane || shape == ShapeDisk)
+        KeyFields(k, ColKeyDepth) = rounded(object->GetMaterial().FrontAlpha() * 255.0);
+    else
+        KeyFields(k, ColKeyDepth) = rounded(scale.z() * unit);
+    KeyFields(k, ColRollAngle) = Cell(AngleText(object->RollAngle()));
+    KeyFields(k, ColPitchAngle) = Cell(AngleText(object->PitchAngle()));
+    KeyFields(k, ColTurnAngle) = Cell(AngleText(object->TurnAngle()));
+
+    int count = 19;
+    const char* comment = "";
+    switch (shape) {
+    case ShapePlane: {
+        auto* p = static_cast<scene::Plane*>(object);
+        KeyFields(k, ColShapeParam1) = Cell(p->XTiles());
+        KeyFields(k, ColShapeParam2) = Cell(p->YTiles());
+        comment = PlaneComment;
+        break;
+    }
+    case ShapeDisk: {
+        auto* d = static_cast<scene::Disk*>(object);
+        KeyFields(k, ColShapeParam1) = rounded(d->InnerRadius() * 100.0);
+        KeyFields(k, ColShapeParam2) = rounded(d->OuterRadius() * 100.0);
+        KeyFields(k, ColShapeParam3) = rounded(d->StartAngle());
+        KeyFields(k, ColShapeParam4) = rounded(d->SweepAngle());
+        count = 21;
+        comment = DiskComment;
+        break;
+    }
+    case ShapeCube:
+    case ShapeSphere:
+        count = 17;
+        break;
+    case ShapeCylinder: {
+        auto* c = static_cast<scene::Cylinder*>(object);
+        KeyFields(k, ColShapeParam1) = rounded(c->TopRadius() * 100.0);
+        KeyFields(k, ColShapeParam2) = rounded(c->BottomRadius() * 100.0);
+        comment = CylinderComment;
+        break;
+    }
+    default: // the actor keeps its polygon mode and mesh file
+        comment = ActorComment;
+        break;
+    }
+    std::string line;
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1)
+            line += ',';
+        line += KeyFields(k, i).Text();
+    }
+    line += ';';
+    line += comment;
+    KeyLines(k, 12) = line;
+    return line;
+}
+
+std::string BuildSettingsLine(const SettingsTable& settings, const ScreenInfo& screen) {
+    std::string line;
+    const auto bottom = [&] {
+        return static_cast<double>(screen.readWorkArea ? screen.readWorkArea().bottom
+                                                       : screen.height);
+    };
+    for (int e = 1; e <= SettingCount; ++e) {
+        const Cell& value = settings[e];
+        if (e == 1 || e == 7) {
+            line += positionText(value, screen.width, settings[e == 1 ? 3 : 9], screen.width,
+                                 "left", "right");
+        } else if (e == 2 || e == 8) {
+            line += positionText(value, screen.height, settings[e == 2 ? 4 : 10], bottom(), "top",
+                                 "bottom");
+        } else {
+            line += value.Text();
+        }
+        line += ',';
+    }
+    line.back() = ';';
+    return line + SettingsComment;
+}
+
+KeyWriterOutput WriteKeyFileLines(const KeyWriterInput& input) {
+    KeyWriterOutput result;
+    std::vector<std::string>& out = result.lines;
+    addBlock(out, KeyLines(1, 1));
+    addBlock(out, KeyLines(1, 2));
+
+    Settings.SetNumber(Setting::CamPosX, RoundHalfEven(input.cameraX * 100));
+    Settings.SetNumber(Setting::CamPosY, RoundHalfEven(input.cameraY * 100));
+    Settings.SetNumber(Setting::CamPosZ, RoundHalfEven(input.cameraZ * 100));
+    Settings.SetNumber(Setting::Volume, input.volume);
+    Settings.SetNumber(Setting::WindowAlpha, input.transparency);
+    Settings.SetNumber(Setting::AlwaysOnTop, 1);
+    try {
+        out.push_back(BuildSettingsLine(Settings, input.screen));
+    } catch (const ConversionError&) {
+        result.error = MsgSeeKeyFile;
+        result.closeDesign = true;
+        return result;
+    }
+    for (int column : {4, 5, 6, 7, 8})
+        addBlock(out, KeyLines(1, column));
+
+    const int records = RecordCount;
+    try {
+        const std::optional<int> copies = integerText(input.copyCountText);
+        if (!copies)
+            throw std::runtime_error("the number of copies \"" + input.copyCountText +
+                                     "\" is not a whole number");
+        CopyRange range;
+        if (CreateNewFlag == 1) {
+            if (std::optional<std::string> refused = CheckCopyRange(
+                    input.firstKeyText, input.lastKeyText, input.copyCountText, &range))
+                throw std::runtime_error(*refused);
+        }
+        if (records < 2)
+            throw std::runtime_error("the key set has no keys");
+        for (int k = 1; k <= records - 1; ++k)
+            addRecord(out, k);
+        if (CreateNewFlag == 1) {
+            for (int c = 0; c < range.copies; ++c)
+                for (int k = range.first; k <= range.last; ++k)
+                    addRecord(out, k);
+            CreateNewFlag = 0;
+        }
+        // The end record keeps its fields line as read.
+        const int r = records;
+        for (int column : {9, 10, 11, 12, 13})
+            out.push_back(KeyLines(r, column));
+        addBlock(out, KeyLines(r, 15), true);
+        out.emplace_back();
+    } catch (const std::exception& e) {
+        const std::string what = e.what();
+        result.error = what.rfind("error, ", 0) == 0
+                           ? what
+                           : "error, the key file text could not be made: " + what;
+        return result;
+    }
+    Settings.SetNumber(Setting::AlwaysOnTop, 0);
+    return result;
+}
+
+bool KeyFileWriter(TForm3& design, TForm7& editor, const scene::Camera& camera,
+                   const ScreenInfo& screen) {
+    design.Button5->setText(QStringLiteral("Wait"));
+    editor.setWindowState(editor.windowState() | Qt::WindowMinimized);
+    editor.Memo1->Lines().Clear();
+
+    KeyWriterInput input;
+    const QVector3D pos = camera.Position();
+    input.cameraX = pos.x();
+    input.cameraY = pos.y();
+    input.cameraZ = pos.z();
+    input.volume = design.ScrollBar1->Position();
+    input.transparency = design.ScrollBar2->Position();
+    input.screen = screen;
+    input.firstKeyText = design.Edit1->Text();
+    input.lastKeyText = design.Edit2->Text();
+    input.copyCountText = design.Edit23->Text();
+
+    KeyWriterOutput result = WriteKeyFileLines(input);
+    std::string text;
+    for (const std::string& line : result.lines)
+        text += line + "\r\n";
+    editor.Memo1->SetText(text);
+    if (result.error) {
+        ShowMessage(ProgramCaption(), *result.error);
+        if (result.closeDesign)
+            design.close();
+        return false;
+    }
+    design.Button5->setText(QStringLiteral("Reload"));
+    return true;
+}
+
+} // namespace tolvane

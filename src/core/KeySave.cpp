@@ -1,0 +1,220 @@
+#include "core/KeySave.h"
+
+#include "core/KeyFileHeader.h"
+#include "core/KeyFileText.h"
+#include "core/KeyFileWriter.h"
+#include "core/KeyRecordParser.h"
+#include "core/KeyTable.h"
+#include "core/ProgramPaths.h"
+#include "core/RegistryDefaults.h"
+#include "core/TextPath.h"
+#include "forms/TForm1.h"
+#include "forms/TForm3.h"
+#include "forms/TForm7.h"
+#include "platform/keyboard/SendKeys.h"
+#include "platform/registry/RegStore.h"
+#include "platform/ui/Messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string saveError(const fs::path& path, const std::string& why) {
+    return "error, the key file could not be saved: " + path.string() + ": " + why;
+}
+
+// Writes all of `text` to a new file and forces it to the disk before it replaces anything.
+std::optional<std::string> writeNewFile(const fs::path& temp, const std::string& text,
+                                        fs::perms perms) {
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perms));
+    if (fd < 0)
+        return std::string(std::strerror(errno));
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
+            ::close(fd);
+            return why;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        return why;
+    }
+    if (::close(fd) != 0)
+        return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+// Makes the rename itself survive a power cut.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The restart reads the saved file: text it would refuse is not saved, so that a slip in the
+// editor never leaves a key set that cannot start.
+std::optional<std::string> refusedText(const std::string& text) {
+    const std::vector<std::string> lines = SplitKeyFileLines(text);
+    if (lines.size() < static_cast<size_t>(HeaderLineCount))
+        return "error, not saved: the text has fewer than 15 header lines";
+    try {
+        ParseKeyRecords(lines);
+    } catch (const KeyFileError& e) {
+        return "error, not saved: " + e.Detail();
+    }
+    return std::nullopt;
+}
+
+void sendSettingKeys(const std::string& keySetName, const char* valueName) {
+    const std::string keys = RegReadString(KeySetKey(keySetName), valueName, HKEY_CURRENT_USER);
+    if (!keys.empty())
+        SendKeys(keys, true);
+}
+
+} // namespace
+
+fs::path KeyFileBackupPath(const fs::path& path) {
+    fs::path backup = path;
+    backup += ".bak";
+    return backup;
+}
+
+std::optional<std::string> SaveKeyFileText(const fs::path& keyFile, const std::string& text) {
+    std::error_code ec;
+    // A key file that is a link to the real one stays a link: the file it names is replaced.
+    fs::path path = keyFile;
+    if (fs::is_symlink(fs::symlink_status(keyFile, ec))) {
+        path = fs::canonical(keyFile, ec);
+        if (ec)
+            return saveError(keyFile, "the link names no file: " + ec.message());
+    }
+    const fs::path folder = path.parent_path();
+    const fs::file_status old = fs::status(path, ec);
+    const bool exists = !ec && fs::exists(old);
+    if (exists && !fs::is_regular_file(old))
+        return saveError(path, "not a file");
+    // The new file gets the old one's permissions, so a save never widens who may read it.
+    const fs::perms perms = exists ? old.permissions()
+                                   : fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read | fs::perms::others_read;
+
+    fs::path temp = path;
+    temp += ".saving-" + std::to_string(::getpid());
+    fs::remove(temp, ec); // a leftover of a save that died half way
+    if (std::optional<std::string> why = writeNewFile(temp, text, perms)) {
+        fs::remove(temp, ec);
+        return saveError(path, *why);
+    }
+    if (exists) {
+        // The previous text stays at hand for a save the user regrets. A backup that cannot
+        // be made does not stop the save: the old file is only replaced by a complete one.
+        const fs::path backup = KeyFileBackupPath(path);
+        fs::remove(backup, ec);
+        fs::create_hard_link(path, backup, ec);
+        if (ec)
+            fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return saveError(path, why);
+    }
+    syncFolder(folder);
+    return std::nullopt;
+}
+
+SaveRestartContext SaveContextOf(const TForm1& form1) {
+    const TextPathResult file = ResolveTextPath(form1.KeyFilePath, StartDirectory());
+    const TextPathResult dir = ResolveTextPath(form1.WorkDir, StartDirectory());
+    const TextPathResult ahk = ResolveTextPath(form1.AutoHotkeyPath, StartDirectory());
+    if (!file.ok() || form1.KeyFilePath.empty())
+        throw ScriptStartError("no key file to save: " + file.error);
+    if (!dir.ok() || form1.WorkDir.empty())
+        throw ScriptStartError("no work directory to restart from: " + dir.error);
+    if (!ahk.ok())
+        throw ScriptStartError("no interpreter to restart with: " + ahk.error);
+    return SaveRestartContext{KeySetName, file.path, ScriptPlace{dir.path, ahk.path.string()}};
+}
+
+bool SaveAndRestart(const TForm1& form1, TForm7& editor) {
+    SaveRestartContext context;
+    try {
+        context = SaveContextOf(form1);
+    } catch (const std::exception& e) {
+        ShowMessage(ProgramCaption(), std::string("error, ") + e.what());
+        return false;
+    }
+    return SaveAndRestart(context, editor);
+}
+
+bool SaveAndRestart(const SaveRestartContext& context, const std::string& memoText) {
+    if (!memoText.empty()) {
+        if (std::optional<std::string> refused = refusedText(memoText)) {
+            ShowMessage(ProgramCaption(), *refused);
+            return false;
+        }
+    }
+    try {
+        sendSettingKeys(context.keySetName, "AutohotkeySuspend");
+        sendSettingKeys(context.keySetName, "QuitAutohotkeySendkey");
+    } catch (const std::exception& e) {
+        ShowMessage(ProgramCaption(),
+                    std::string("error, the scripts could not be told: ") + e.what());
+        return false;
+    }
+    if (!memoText.empty()) {
+        if (std::optional<std::string> failed = SaveKeyFileText(context.keyFilePath, memoText)) {
+            ShowMessage(ProgramCaption(), *failed);
+            return false;
+        }
+    }
+    try {
+        RestartProgram(context.place, context.keySetName);
+    } catch (const std::exception& e) {
+        ShowMessage(ProgramCaption(),
+                    std::string("error, the restart could not be started: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+bool SaveAndRestart(const SaveRestartContext& context, TForm7& editor) {
+    return SaveAndRestart(context, editor.Memo1->Text());
+}
+
+bool CreateNewKeys(const SaveRestartContext& context, TForm3& design, TForm7& editor,
+                   const scene::Camera& camera, const ScreenInfo& screen) {
+    if (std::optional<std::string> refused =
+            CheckCopyRange(design.Edit1->Text(), design.Edit2->Text(), design.Edit23->Text())) {
+        ShowMessage(ProgramCaption(), *refused);
+        return false;
+    }
+    CreateNewFlag = 1;
+    if (!KeyFileWriter(design, editor, camera, screen)) {
+        CreateNewFlag = 0;
+        return false;
+    }
+    return SaveAndRestart(context, editor);
+}
+
+} // namespace tolvane

@@ -1,0 +1,174 @@
+// Saving the key file: the file is replaced whole, the previous one kept as ".bak"; a save
+// that cannot be written leaves the old file as it was and says so; save and restart saves
+// what the memo holds and leaves the file alone for an empty memo.
+#include "core/KeySave.h"
+#include "forms/TForm1.h"
+#include "forms/TForm7.h"
+#include "keyfile/KeyFileFixture.h"
+#include "keyfile/TempPlace.h"
+#include "ui/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempPlace;
+
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename() != "hive.sqlite3") // made when first used
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(KeySave, ReplacesTheFileAndKeepsThePreviousOne) {
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::string text = "new \xE9\r\nline\r\n";
+    EXPECT_FALSE(SaveKeyFileText(file, text));
+    EXPECT_EQ(TempPlace::ReadBytes(file), text);
+    EXPECT_EQ(TempPlace::ReadBytes(KeyFileBackupPath(file)), "old\r\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Entries(place.root), (std::vector<std::string>{"Keys.txt", "Keys.txt.bak", "work"}));
+
+    // The next save backs up the text it replaces.
+    EXPECT_FALSE(SaveKeyFileText(file, "third\r\n"));
+    EXPECT_EQ(TempPlace::ReadBytes(KeyFileBackupPath(file)), text);
+
+    // Saved through a link, the link stays and the file it names gets the text.
+    const fs::path link = place.root / "work" / "Link.txt";
+    fs::create_symlink(file, link);
+    EXPECT_FALSE(SaveKeyFileText(link, "fourth\r\n"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(TempPlace::ReadBytes(file), "fourth\r\n");
+}
+
+TEST(KeySave, FailedSaveLeavesTheOldFile) {
+    TempPlace place;
+    const fs::path folder = place.root / "set";
+    fs::create_directory(folder);
+    const fs::path file = folder / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+
+    struct Case {
+        const char* name;
+        std::function<bool()> block; // false: the case cannot be shown here
+        std::function<void()> unblock;
+    };
+    fs::path temp = file;
+    temp += ".saving-" + std::to_string(::getpid());
+    const std::vector<Case> cases = {
+        {"read-only folder",
+         [&] {
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+             return ::geteuid() != 0; // the superuser writes anyway
+         },
+         [&] { fs::permissions(folder, fs::perms::owner_all); }},
+        {"temporary name taken",
+         [&] {
+             fs::create_directories(temp / "in use");
+             return true;
+         },
+         [&] { fs::remove_all(temp); }},
+    };
+    for (const Case& c : cases) {
+        const bool shown = c.block();
+        if (shown) {
+            std::optional<std::string> failed = SaveKeyFileText(file, "new\r\n");
+            ASSERT_TRUE(failed) << c.name;
+            EXPECT_EQ(failed->rfind("error, the key file could not be saved: ", 0), 0u) << *failed;
+        }
+        c.unblock();
+        EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n") << c.name;
+        EXPECT_FALSE(fs::exists(KeyFileBackupPath(file))) << c.name;
+    }
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"Keys.txt"});
+}
+
+// A key file text the reader takes: the header, one key and the end record.
+std::string KeyText(const std::string& note = "note") {
+    std::vector<std::string> lines = test::Join(
+        {test::Header(),
+         test::BlockRecord("1 pictures\\a.png", "", "a,0,0,0,100,100,100,0,0,0,3;", ".ahk", {note}),
+         test::EndRecord()});
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+TEST(KeySave, SaveAndRestart) {
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    SaveRestartContext context{"Keys", file, {place.workDir, "/bin/true"}};
+
+    // An empty memo restarts with the file unchanged.
+    EXPECT_TRUE(SaveAndRestart(context, std::string()));
+    EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n");
+    EXPECT_TRUE(place.messages.empty());
+
+    EXPECT_TRUE(SaveAndRestart(context, KeyText("typed \xE9")));
+    EXPECT_EQ(TempPlace::ReadBytes(file), KeyText("typed \xE9"));
+
+    // Text the reader would refuse is not saved and starts no restart.
+    const std::string saved = KeyText("typed \xE9");
+    const std::string cut = saved.substr(0, saved.rfind("<<<"));
+    for (const std::string& text : {std::string("x\r\n"), cut, saved.substr(0, 200)}) {
+        place.messages.clear();
+        EXPECT_FALSE(SaveAndRestart(context, text));
+        ASSERT_EQ(place.messages.size(), 1u);
+        EXPECT_EQ(place.messages[0].second.rfind("error, not saved: ", 0), 0u);
+        EXPECT_EQ(TempPlace::ReadBytes(file), saved);
+    }
+    place.messages.clear();
+
+    // A file that cannot be saved starts no restart and says why.
+    context.keyFilePath = place.root / "no such folder" / "Keys.txt";
+    context.place.interpreter = (place.root / "must not run").string();
+    EXPECT_FALSE(SaveAndRestart(context, KeyText()));
+    ASSERT_EQ(place.messages.size(), 1u);
+    EXPECT_EQ(place.messages[0].second.rfind("error, the key file could not be saved: ", 0), 0u);
+}
+
+} // namespace
+} // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// "Save and Restart prog" on the running key set's paths saves the editor's memo; without a
+// work directory it says so and saves nothing.
+TEST(KeySave, SaveAndRestartOnTheWindows) {
+    test::App();
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    TForm1 form1;
+    TForm7 editor;
+    form1.KeyFilePath = file.string();
+    form1.AutoHotkeyPath = "/bin/true";
+    editor.Memo1->SetText(KeyText("two \xE9"));
+
+    EXPECT_FALSE(SaveAndRestart(form1, editor));
+    ASSERT_EQ(place.messages.size(), 1u);
+    EXPECT_EQ(place.messages[0].second.rfind("error, no work directory", 0), 0u);
+    EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n");
+
+    form1.WorkDir = place.workDir.string();
+    EXPECT_TRUE(SaveAndRestart(form1, editor));
+    EXPECT_EQ(TempPlace::ReadBytes(file), KeyText("two \xE9"));
+}
+
+} // namespace
+} // namespace tolvane
