@@ -24,6 +24,7 @@
 #include "forms/TForm6.h"
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
+#include "interaction/DesignButtons.h"
 #include "interaction/DesignWindow.h"
 #include "interaction/HoverHint.h"
 #include "interaction/KeyClick.h"
@@ -166,6 +167,14 @@ int RunProgram(int argc, char** argv) {
     // An error in the design window's creation is shown and the program goes on without it.
     std::shared_ptr<DesignContext> design;
     ui::RunGuarded([&] { design = SetUpDesignWindow(*Form1, *Form3, designLinks); });
+    // Its command buttons: groups, key ranges, zoom, restart and the create panel.
+    ui::RunGuarded([&] {
+        DesignButtonLinks buttonLinks;
+        buttonLinks.keySetName = KeySetName;
+        buttonLinks.scriptPlace = [] { return KeySetScriptPlace(); };
+        buttonLinks.setSceneScale = [](float s) { Form1Scene->GLCamera1->SetSceneScale(s); };
+        InstallDesignButtons(*Form3, std::move(buttonLinks));
+    });
     // The text editor, the collapsed-window picture, the key-hint popup, the command editor's
     // tool bar and the main window's edit menu.
     ui::RunGuarded([&] {

@@ -1,0 +1,103 @@
+#include "interaction/DesignButtons.h"
+
+#include "channel/MixPoller.h"
+#include "core/RegistryDefaults.h"
+#include "core/Settings.h"
+#include "forms/TForm3.h"
+#include "platform/keyboard/SendKeys.h"
+#include "platform/registry/RegStore.h"
+
+#include <memory>
+
+namespace tolvane {
+
+namespace {
+
+// The commands the pollers act on; a failure is silent and stops the command where it failed.
+template <typename F> void Quietly(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+void groupCommand(const DesignButtonLinks& links, const char* letters, const char* trigger,
+                  const std::string& text) {
+    Quietly([&] {
+        RegWriteString(KeySetKey(links.keySetName), letters, text, HKEY_CURRENT_USER);
+        RegWriteInteger(KeySetKey(links.keySetName), trigger, 1, HKEY_CURRENT_USER);
+    });
+}
+
+// The leading "1" marks the range command pending; key command channel 1 takes it from there.
+void rangeCommand(TForm3& form3, const DesignButtonLinks& links, const char* name) {
+    Quietly([&] {
+        const std::string text = "1[" + form3.Edit20->Text() + ";" + form3.Edit21->Text() + "]";
+        RegWriteString(KeySetKey(links.keySetName), name, text, HKEY_CURRENT_USER);
+    });
+}
+
+} // namespace
+
+void DesignHideGroup(TForm3& form3, const DesignButtonLinks& links) {
+    groupCommand(links, "Hidegroup", "HidegroupAuto", form3.Edit17->Text());
+}
+
+void DesignShowGroup(TForm3& form3, const DesignButtonLinks& links) {
+    groupCommand(links, "Showgroup", "ShowgroupAuto", form3.Edit18->Text());
+}
+
+void DesignHideKeys(TForm3& form3, const DesignButtonLinks& links) {
+    rangeCommand(form3, links, "HideKey");
+}
+
+void DesignShowKeys(TForm3& form3, const DesignButtonLinks& links) {
+    rangeCommand(form3, links, "ShowKey");
+}
+
+// The trigger ZoomCamScaleAuto is left alone, so the mix poller does not apply it again.
+void DesignSetZoom(TForm3& form3, const DesignButtonLinks& links) {
+    Quietly([&] {
+        const std::string text = form3.Edit22->Text();
+        const int percent = WholeNumberOf(text, "ZoomCamScale");
+        if (links.setSceneScale)
+            links.setSceneScale(static_cast<float>(percent) / 100.0f);
+        Settings.SetNumber(Setting::ZoomCamScale, percent);
+        RegWriteString(KeySetKey(links.keySetName) + "\\Cam", "ZoomCamScale", text,
+                       HKEY_CURRENT_USER);
+    });
+}
+
+void DesignRestart(const DesignButtonLinks& links) {
+    if (!links.scriptPlace)
+        throw ScriptStartError("error, the restart script's place is not known");
+    SendKeys(RegReadString(KeySetKey(links.keySetName), "AutohotkeySuspend", HKEY_CURRENT_USER),
+             true);
+    // RestartProgram sends the quit keys before it starts the script.
+    RestartProgram(links.scriptPlace(), links.keySetName);
+}
+
+void DesignToggleCreatePanel(TForm3& form3, const DesignButtonLinks& links) {
+    form3.GroupBox6->setVisible(form3.GroupBox6->isHidden());
+    form3.GroupBox6->raise();
+    form3.Label31->SetCaption(links.keySetName);
+}
+
+void DesignCloseCreatePanel(TForm3& form3) {
+    form3.GroupBox6->hide();
+}
+
+void InstallDesignButtons(TForm3& form3, DesignButtonLinks links) {
+    auto l = std::make_shared<const DesignButtonLinks>(std::move(links));
+    TForm3* f = &form3;
+    f->Button6->OnClick = [f, l] { DesignHideGroup(*f, *l); };
+    f->Button7->OnClick = [f, l] { DesignShowGroup(*f, *l); };
+    f->Button8->OnClick = [f, l] { DesignHideKeys(*f, *l); };
+    f->Button9->OnClick = [f, l] { DesignShowKeys(*f, *l); };
+    f->Button10->OnClick = [f, l] { DesignSetZoom(*f, *l); };
+    f->Button1->OnClick = [l] { DesignRestart(*l); };
+    f->Button12->OnClick = [f, l] { DesignToggleCreatePanel(*f, *l); };
+    f->Button13->OnClick = [f] { DesignCloseCreatePanel(*f); };
+}
+
+} // namespace tolvane
