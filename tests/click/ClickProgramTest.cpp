@@ -11,21 +11,6 @@
 namespace tolvane::e2e {
 namespace {
 
-// The centre of the pixels of `colour` in a window's picture, in window coordinates.
-std::optional<QPoint> CentreOf(const QImage& image, const QColor& colour) {
-    long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (Near(PixelAt(image, x, y), colour, 30)) {
-                sx += x;
-                sy += y;
-                ++n;
-            }
-    if (n < 20)
-        return std::nullopt;
-    return QPoint(static_cast<int>(sx / n), static_cast<int>(sy / n));
-}
-
 TEST(ClickProgram, AClickOnAKeyStartsItsScriptAndHidesItsGroup) {
     KeySetFixture f("Clicks");
     f.keys.Setting(1, "0");

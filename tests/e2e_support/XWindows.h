@@ -3,6 +3,7 @@
 // program's windows, their titles, places and map state, taking screenshots, and clicking.
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 
 #include <chrono>
 #include <optional>
@@ -46,5 +47,8 @@ QColor PixelAt(const QImage& image, int x, int y);
 bool Near(const QColor& a, const QColor& b, int tolerance = 8);
 // The share (0..1) of pixels near `colour`.
 double ShareOf(const QImage& image, const QColor& colour, int tolerance = 8);
+// The centre of the pixels near `colour` (within 30) in a picture, or nothing when fewer than
+// 20 pixels have it: where a key of that colour is drawn, in the picture's coordinates.
+std::optional<QPoint> CentreOf(const QImage& image, const QColor& colour);
 
 } // namespace tolvane::e2e

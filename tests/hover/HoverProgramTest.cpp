@@ -17,20 +17,6 @@
 namespace tolvane::e2e {
 namespace {
 
-std::optional<QPoint> CentreOf(const QImage& image, const QColor& colour) {
-    long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (Near(PixelAt(image, x, y), colour, 30)) {
-                sx += x;
-                sy += y;
-                ++n;
-            }
-    if (n < 20)
-        return std::nullopt;
-    return QPoint(static_cast<int>(sx / n), static_cast<int>(sy / n));
-}
-
 void MovePointer(int x, int y) {
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
