@@ -7,6 +7,6 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
 build=${TOLVANE_BUILD_DIR:-$root/build}
 cd "$build"
-# A test that fails is run again (up to three times in all) before it counts as failed: the
-# window-manager tests share one loaded machine with everything else ctest runs at once.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:3 "$@"
+# No test is run again: one that waits for the program waits for its condition with a deadline,
+# so a failure is a fault to find, not load to ride out.
+ctest --output-on-failure -j"$(nproc)" "$@"

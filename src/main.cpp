@@ -1,4 +1,4 @@
-#include "core/ProgramEntry.h"
+#include "app/ProgramEntry.h"
 
 int main(int argc, char** argv) {
     return tolvane::RunProgram(argc, argv);

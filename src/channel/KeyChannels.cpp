@@ -4,6 +4,7 @@
 #include "channel/KeyRange.h"
 #include "core/Cell.h"
 #include "core/KeyTable.h"
+#include "core/ShapeUnits.h"
 #include "forms/TForm1.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/Timer.h"
@@ -157,7 +158,8 @@ void KeyCommandChannel::Carry(KeyCommand command, const CommandArgs& args) {
             break;
         case KeyCommand::Move: {
             const Triple& p = operands.Get();
-            o->SetPosition(QVector3D(f(p.v[0] / 100), f(p.v[1] / 100), f(p.v[2] / 100)));
+            o->SetPosition(QVector3D(f(PositionFromField(p.v[0])), f(PositionFromField(p.v[1])),
+                                     f(PositionFromField(p.v[2]))));
             operands.Store(key, ColPositionX);
             break;
         }
@@ -165,14 +167,15 @@ void KeyCommandChannel::Carry(KeyCommand command, const CommandArgs& args) {
             const Triple& s = operands.Get();
             if (target.kind == ShapePlane || target.kind == ShapeDisk) {
                 // Flat keys have no depth: the third number is their opacity, both faces.
-                o->SetScale(QVector3D(f(s.v[0] / 100), f(s.v[1] / 100), o->Scale().z()));
+                o->SetScale(QVector3D(f(SizeFromField(target.kind, s.v[0])),
+                                      f(SizeFromField(target.kind, s.v[1])), o->Scale().z()));
                 scene::Material& m = o->GetMaterial();
                 m.SetFrontAlpha(f(s.v[2] / 255));
                 m.SetBackAlpha(f(s.v[2] / 255));
             } else {
-                // A mesh is modelled in much larger units than the unit shapes.
-                const double unit = target.kind == ShapeActor ? 10000 : 100;
-                o->SetScale(QVector3D(f(s.v[0] / unit), f(s.v[1] / unit), f(s.v[2] / unit)));
+                o->SetScale(QVector3D(f(SizeFromField(target.kind, s.v[0])),
+                                      f(SizeFromField(target.kind, s.v[1])),
+                                      f(SizeFromField(target.kind, s.v[2]))));
             }
             operands.Store(key, ColKeyWidth);
             break;

@@ -6,8 +6,6 @@
 
 namespace tolvane {
 
-int StartupProgress = 0;
-
 void ApplyTaskbarButton(WindowStates& states) {
     states.SetTaskbarButton(Settings.Equals(Setting::ShowInTaskbar, 1));
 }

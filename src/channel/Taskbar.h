@@ -5,13 +5,12 @@
 // manager is asked only when that wanted state changes, so the 200 ms timer and every paint
 // may apply it freely. The progress bar covers the window while the key set comes up and is
 // counted down from 100 to 0 in steps of 10, every 500 ms, then taken away.
+#include "core/Startup.h"
+
 namespace tolvane {
 
 class TForm1;
 class WindowStates;
-
-// The start-up progress, 100 after start-up, lowered by 10 on each tick of the progress timer.
-extern int StartupProgress;
 
 // Shows the taskbar button when ShowInTaskbar equals 1, hides it otherwise.
 void ApplyTaskbarButton(WindowStates& states);

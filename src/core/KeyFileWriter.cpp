@@ -1,6 +1,7 @@
 #include "core/KeyFileWriter.h"
 
 #include "core/KeyTable.h"
+#include "core/ShapeUnits.h"
 #include "forms/TForm3.h"
 #include "forms/TForm7.h"
 #include "platform/scene/Actor.h"
@@ -133,16 +134,15 @@ std::string RebuildFieldsLine(int k) {
 
     const QVector3D pos = object->Position();
     const QVector3D scale = object->Scale();
-    KeyFields(k, ColPositionX) = rounded(pos.x() * 100.0);
-    KeyFields(k, ColPositionY) = rounded(pos.y() * 100.0);
-    KeyFields(k, ColPositionZ) = rounded(pos.z() * 100.0);
-    const double unit = shape == ShapeActor ? 10000.0 : 100.0;
-    KeyFields(k, ColKeyWidth) = rounded(scale.x() * unit);
-    KeyFields(k, ColKeyHeight) = rounded(scale.y() * unit);
+    KeyFields(k, ColPositionX) = rounded(PositionToField(pos.x()));
+    KeyFields(k, ColPositionY) = rounded(PositionToField(pos.y()));
+    KeyFields(k, ColPositionZ) = rounded(PositionToField(pos.z()));
+    KeyFields(k, ColKeyWidth) = rounded(SizeToField(shape, scale.x()));
+    KeyFields(k, ColKeyHeight) = rounded(SizeToField(shape, scale.y()));
     if (shape == ShapePlane || shape == ShapeDisk)
         KeyFields(k, ColKeyDepth) = rounded(object->GetMaterial().FrontAlpha() * 255.0);
     else
-        KeyFields(k, ColKeyDepth) = rounded(scale.z() * unit);
+        KeyFields(k, ColKeyDepth) = rounded(SizeToField(shape, scale.z()));
     KeyFields(k, ColRollAngle) = Cell(AngleText(object->RollAngle()));
     KeyFields(k, ColPitchAngle) = Cell(AngleText(object->PitchAngle()));
     KeyFields(k, ColTurnAngle) = Cell(AngleText(object->TurnAngle()));

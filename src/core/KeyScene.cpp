@@ -1,6 +1,7 @@
 #include "core/KeyScene.h"
 
 #include "core/KeyTable.h"
+#include "core/ShapeUnits.h"
 #include "core/TextPath.h"
 #include "platform/scene/Actor.h"
 #include "platform/scene/Shapes.h"
@@ -168,15 +169,13 @@ void BuildKeyObject(int key, const ParsedFieldRow& f, const std::string& picture
 
     std::unique_ptr<scene::Object> object = makeShape(kind, f);
     object->SetName("key" + std::to_string(key));
-    object->SetPosition(QVector3D(static_cast<float>(number(f, ColPositionX) / 100),
-                                  static_cast<float>(number(f, ColPositionY) / 100),
-                                  static_cast<float>(number(f, ColPositionZ) / 100)));
-    // A mesh is modelled in much larger units than the unit shapes.
-    const double sizeUnit = kind == ShapeActor ? 10000 : 100;
-    QVector3D scale(static_cast<float>(number(f, ColKeyWidth) / sizeUnit),
-                    static_cast<float>(number(f, ColKeyHeight) / sizeUnit), 1);
+    object->SetPosition(QVector3D(static_cast<float>(PositionFromField(number(f, ColPositionX))),
+                                  static_cast<float>(PositionFromField(number(f, ColPositionY))),
+                                  static_cast<float>(PositionFromField(number(f, ColPositionZ)))));
+    QVector3D scale(static_cast<float>(SizeFromField(kind, number(f, ColKeyWidth))),
+                    static_cast<float>(SizeFromField(kind, number(f, ColKeyHeight))), 1);
     if (kind != ShapePlane && kind != ShapeDisk)
-        scale.setZ(static_cast<float>(number(f, ColKeyDepth) / sizeUnit));
+        scale.setZ(static_cast<float>(SizeFromField(kind, number(f, ColKeyDepth))));
     object->SetScale(scale);
     object->SetRollAngle(static_cast<float>(number(f, ColRollAngle)));
     object->SetPitchAngle(static_cast<float>(number(f, ColPitchAngle)));

@@ -1,6 +1,5 @@
 #include "core/Startup.h"
 
-#include "channel/Taskbar.h"
 #include "core/FieldList.h"
 #include "core/KeyFileHeader.h"
 #include "core/KeyFileReader.h"
@@ -26,6 +25,9 @@
 #include <iostream>
 
 namespace tolvane {
+
+int StartupProgress = 0;
+
 namespace {
 
 namespace fs = std::filesystem;

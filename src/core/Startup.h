@@ -21,6 +21,10 @@ namespace tolvane {
 class MainScene;
 class TForm1;
 
+// The start-up progress the main window's progress bar shows: 100 once start-up has read the
+// settings, lowered by 10 on each tick of the progress timer.
+extern int StartupProgress;
+
 inline constexpr const char* MainCaptionPrefix = "Tolvane 1.0            -              ";
 inline constexpr const char* IdleShowPicture = "IdleShow.png";
 inline constexpr const char* IdleHidePicture = "IdleHide.png";

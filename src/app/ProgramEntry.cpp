@@ -1,4 +1,4 @@
-#include "core/ProgramEntry.h"
+#include "app/ProgramEntry.h"
 
 #include "channel/AutoHide.h"
 #include "channel/KeyChannels.h"
