@@ -199,9 +199,12 @@ int RunProgram(int argc, char** argv) {
             InstallHoverAndDrag(click, *Form8, AutohideRearm);
     });
     // The key and picture channels: scripts move, size, turn, hide, show and retexture keys.
+    // With design work open (design mode, or the command editor shown) a failing channel goes
+    // back to idle rather than close the program and lose that work.
     ui::RunGuarded([&] {
-        InstallKeyChannels(*Form1, KeySetKey(KeySetName));
-        InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory());
+        const DesignWorkOpen editorShown = [] { return Form10 && Form10->isVisible(); };
+        InstallKeyChannels(*Form1, KeySetKey(KeySetName), editorShown);
+        InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory(), editorShown);
     });
     // The window command timer with auto-hide and idle mode, and the mix poller: scripts
     // restart, hide and place the window, show and hide groups, move the camera, zoom, send
