@@ -9,6 +9,7 @@
 #include "channel/Taskbar.h"
 #include "channel/WindowCommands.h"
 #include "core/DeferredStart.h"
+#include "core/KeySave.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
 #include "core/RegistryDefaults.h"
@@ -25,10 +26,12 @@
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
 #include "interaction/DesignButtons.h"
+#include "interaction/DesignSave.h"
 #include "interaction/DesignWindow.h"
 #include "interaction/HoverHint.h"
 #include "interaction/KeyClick.h"
 #include "interaction/MoveMode.h"
+#include "interaction/RangeSet.h"
 #include "platform/ui/Event.h"
 #include "platform/window/WindowState.h"
 
@@ -174,6 +177,16 @@ int RunProgram(int argc, char** argv) {
         buttonLinks.scriptPlace = [] { return KeySetScriptPlace(); };
         buttonLinks.setSceneScale = [](float s) { Form1Scene->GLCamera1->SetSceneScale(s); };
         InstallDesignButtons(*Form3, std::move(buttonLinks));
+    });
+    // Its way to the key file: Reload, Save and Restart, Create new Quibs; and Range Set.
+    ui::RunGuarded([&] {
+        DesignSaveLinks saveLinks;
+        saveLinks.context = [] { return SaveContextOf(*Form1); };
+        saveLinks.editor = Form7;
+        saveLinks.camera = Form1Scene->GLCamera1;
+        saveLinks.screen = links.screen;
+        InstallDesignSave(*Form3, std::move(saveLinks));
+        InstallRangeSet(*Form3);
     });
     // The text editor, the collapsed-window picture, the key-hint popup, the command editor's
     // tool bar and the main window's edit menu.
