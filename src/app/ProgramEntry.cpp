@@ -9,12 +9,14 @@
 #include "channel/Taskbar.h"
 #include "channel/WindowCommands.h"
 #include "core/DeferredStart.h"
+#include "core/KeyFileWriter.h"
 #include "core/KeySave.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
 #include "core/RegistryDefaults.h"
 #include "core/Startup.h"
 #include "core/StartupTiming.h"
+#include "editor/CommandEditor.h"
 #include "editor/EditorHandlers.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
@@ -194,6 +196,22 @@ int RunProgram(int argc, char** argv) {
         editor::InstallEditorHandlers(*Form1, *Form6, *Form7, *Form8, *Form10,
                                       KeySetKey(KeySetName), AutohideRearm);
     });
+    // The command editor: its place, key loading, Set, the sliders, the pickers and the
+    // regenerate, save and restart road of the design window.
+    std::shared_ptr<editor::CommandEditor> commandEditor;
+    ui::RunGuarded([&] {
+        editor::CommandEditorLinks editorLinks;
+        editorLinks.keySetKey = KeySetKey(KeySetName);
+        editorLinks.startDir = StartDirectory();
+        editorLinks.firstKeyText = [] { return Form3->Label5->Caption(); };
+        editorLinks.lastKeyText = [] { return Form3->Label26->Caption(); };
+        const ScreenInfo screen = links.screen;
+        editorLinks.reloadSaveRestart = [screen] {
+            return KeyFileWriter(*Form3, *Form7, *Form1Scene->GLCamera1, screen) &&
+                   SaveAndRestart(*Form1, *Form7);
+        };
+        commandEditor = editor::InstallCommandEditor(*Form10, std::move(editorLinks));
+    });
     // The key click: press, release, auto-repeat and the touch pointer sampling on the view
     // and the main window's timers.
     std::shared_ptr<ClickContext> click;
@@ -203,6 +221,10 @@ int RunProgram(int argc, char** argv) {
         clickLinks.scriptPlace = [] { return KeySetScriptPlace(); };
         clickLinks.form8 = Form8;
         clickLinks.form10 = Form10;
+        if (commandEditor)
+            clickLinks.loadKeyIntoEditor = [commandEditor](int key) {
+                editor::LoadClickedKey(*commandEditor, key);
+            };
         click = InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
     });
     // Hover and drag: the view's pointer moves fill the hint popup and, in design mode, drag
@@ -239,7 +261,6 @@ int RunProgram(int argc, char** argv) {
         InstallMainControls(*Form1, *Form3, *Form7, *Form8, InstallMoveMode(*Form1, *Form4, *Form5),
                             MainControlsLinksFor(*Form1, [] { return KeySetScriptPlace(); }));
     });
-    // Still to come: the command editor's window (src/editor).
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 
