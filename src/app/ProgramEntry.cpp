@@ -9,6 +9,7 @@
 #include "channel/Taskbar.h"
 #include "channel/WindowCommands.h"
 #include "core/DeferredStart.h"
+#include "core/KeyFileWriter.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
 #include "core/RegistryDefaults.h"
@@ -28,6 +29,7 @@
 #include "interaction/DesignWindow.h"
 #include "interaction/HoverHint.h"
 #include "interaction/KeyClick.h"
+#include "interaction/KeySetClone.h"
 #include "interaction/MoveMode.h"
 #include "platform/ui/Event.h"
 #include "platform/window/WindowState.h"
@@ -174,6 +176,20 @@ int RunProgram(int argc, char** argv) {
         buttonLinks.scriptPlace = [] { return KeySetScriptPlace(); };
         buttonLinks.setSceneScale = [](float s) { Form1Scene->GLCamera1->SetSceneScale(s); };
         InstallDesignButtons(*Form3, std::move(buttonLinks));
+    });
+    // "Create New" of the create panel regenerates the key file the way "Reload" does,
+    // straight through the writer, and quits the way the menu panel's "Q" does.
+    ui::RunGuarded([&] {
+        CloneLinks clone;
+        clone.keySetName = KeySetName;
+        clone.startDir = StartDirectory();
+        clone.programPath = Form1->ProgramPath;
+        clone.reload = [screen = links.screen] {
+            return KeyFileWriter(*Form3, *Form7, *Form1Scene->GLCamera1, screen);
+        };
+        clone.editor = Form7;
+        clone.quit = [] { Form1->Button9->OnClick.Dispatch(); };
+        InstallCreateNew(*Form3, std::move(clone));
     });
     // The text editor, the collapsed-window picture, the key-hint popup, the command editor's
     // tool bar and the main window's edit menu.
