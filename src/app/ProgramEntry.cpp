@@ -32,6 +32,7 @@
 #include "interaction/DesignWindow.h"
 #include "interaction/HoverHint.h"
 #include "interaction/KeyClick.h"
+#include "interaction/KeySetClone.h"
 #include "interaction/MoveMode.h"
 #include "interaction/RangeSet.h"
 #include "platform/ui/Event.h"
@@ -189,6 +190,20 @@ int RunProgram(int argc, char** argv) {
         saveLinks.screen = links.screen;
         InstallDesignSave(*Form3, std::move(saveLinks));
         InstallRangeSet(*Form3);
+    });
+    // "Create New" of the create panel regenerates the key file the way "Reload" does,
+    // straight through the writer, and quits the way the menu panel's "Q" does.
+    ui::RunGuarded([&] {
+        CloneLinks clone;
+        clone.keySetName = KeySetName;
+        clone.startDir = StartDirectory();
+        clone.programPath = Form1->ProgramPath;
+        clone.reload = [screen = links.screen] {
+            return KeyFileWriter(*Form3, *Form7, *Form1Scene->GLCamera1, screen);
+        };
+        clone.editor = Form7;
+        clone.quit = [] { Form1->Button9->OnClick.Dispatch(); };
+        InstallCreateNew(*Form3, std::move(clone));
     });
     // The text editor, the collapsed-window picture, the key-hint popup, the command editor's
     // tool bar and the main window's edit menu.
