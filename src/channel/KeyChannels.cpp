@@ -203,8 +203,9 @@ void KeyCommandChannel::Carry(KeyCommand command, const CommandArgs& args) {
     }
 }
 
-KeyChannels::KeyChannels(TForm1& form, const std::string& keySetKey, const NumberFormat& format)
-    : form_(form) {
+KeyChannels::KeyChannels(TForm1& form, const std::string& keySetKey, const NumberFormat& format,
+                         DesignWorkOpen designWorkOpen)
+    : form_(form), designWorkOpen_(std::move(designWorkOpen)) {
     for (int n = 1; n <= KeyChannelCount; ++n)
         channels_[static_cast<std::size_t>(n - 1)] =
             std::make_unique<KeyCommandChannel>(n, keySetKey, format);
@@ -227,12 +228,15 @@ ui::Timer& KeyChannels::TimerOf(int channel) const {
 void KeyChannels::Run(int channel) {
     KeyCommandChannel& c = Channel(channel);
     if (const std::optional<std::string> reason = TickFailure([&c] { c.Tick(); }))
-        StopFailedChannel(form_, TimerOf(channel), KeyChannelErrorMessage(channel), *reason,
-                          [&c] { c.ResetValues(); });
+        StopFailedChannel(
+            form_, TimerOf(channel), KeyChannelErrorMessage(channel), *reason,
+            [&c] { c.ResetValues(); }, designWorkOpen_);
 }
 
-std::shared_ptr<KeyChannels> InstallKeyChannels(TForm1& form, const std::string& keySetKey) {
-    auto channels = std::make_shared<KeyChannels>(form, keySetKey);
+std::shared_ptr<KeyChannels> InstallKeyChannels(TForm1& form, const std::string& keySetKey,
+                                                DesignWorkOpen designWorkOpen) {
+    auto channels = std::make_shared<KeyChannels>(form, keySetKey, UserNumberFormat(),
+                                                  std::move(designWorkOpen));
     form.Timerhideshowmovesizeturnkey->OnTimer = [channels] {
         channels->TimerhideshowmovesizeturnkeyTimer();
     };
