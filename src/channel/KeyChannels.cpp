@@ -129,12 +129,16 @@ KeyCommandChannel::KeyCommandChannel(int channel, std::string keySetKey, NumberF
 }
 
 void KeyCommandChannel::Tick() {
+    RegRunPollTick(memory_, [this] { ReadAndCarry(); });
+}
+
+void KeyCommandChannel::ReadAndCarry() {
     for (std::size_t i = 0; i < kOrder.size(); ++i) {
         const std::string value = RegReadString(keySetKey_, names_[i], HKEY_CURRENT_USER);
         if (!ParseStringCommand(value, args_[i]))
             continue;
         Carry(kOrder[i], args_[i]);
-        RegWriteString(keySetKey_, names_[i], KeyCommandIdleText(kOrder[i]), HKEY_CURRENT_USER);
+        RegWriteResetString(keySetKey_, names_[i], KeyCommandIdleText(kOrder[i]), value);
     }
 }
 

@@ -44,7 +44,9 @@ public:
     // Carries out every pending command, in the order Hide, Show, Move, Size, Turn, and writes
     // its idle text after the last key of its range. Throws on a field the command needs that
     // does not convert (CommandError) and on a failed write (RegistryError); keys changed
-    // before keep their new state.
+    // before keep their new state. A hive locked by another process is no failure: the tick
+    // stops where it met the lock, and an idle text it could not write is written first at the
+    // next tick (see RegRunPollTick); while nothing changed in the hive it reads nothing.
     void Tick();
     // Writes the idle text to all five values (the error path). Throws RegistryError.
     void ResetValues();
@@ -54,12 +56,14 @@ public:
 
 private:
     void Carry(KeyCommand command, const CommandArgs& args);
+    void ReadAndCarry();
 
     int channel_;
     std::string keySetKey_;
     NumberFormat format_;
     std::array<std::string, KeyCommandCount> names_;
     std::array<CommandArgs, KeyCommandCount> args_;
+    RegPollMemory memory_;
 };
 
 // The main window's five key channel timers and their handlers.

@@ -83,6 +83,10 @@ PictureChannel::PictureChannel(int channel, const std::string& keySetKey,
       triggerResetName_(channel == 1 ? "0Auto" : "0auto"), startDir_(std::move(startDir)) {}
 
 void PictureChannel::Tick() {
+    RegRunPollTick(memory_, [this] { ReadAndLoad(); });
+}
+
+void PictureChannel::ReadAndLoad() {
     if (!TriggerSet(RegReadInteger(key_, kTrigger, HKEY_CURRENT_USER)))
         return;
     // Reset before the run, so that a script setting it again meanwhile gets another run.

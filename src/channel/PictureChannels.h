@@ -48,19 +48,22 @@ public:
     // One tick: when "0Auto" reads exactly 1, writes 0 to it and runs the list. Throws
     // CommandError for an entry whose key numbers are no whole numbers, or whose picture is
     // empty, refused, missing or unreadable; RegistryError for a failed write. Keys changed
-    // before keep their new pictures.
+    // before keep their new pictures. A hive locked by another process ends the tick quietly
+    // before the list runs; the next tick tries again.
     void Tick();
     const CommandArgs& Args() const { return args_; }
     const std::string& Key() const { return key_; }
 
 private:
     void Load(const CommandArgs& entry);
+    void ReadAndLoad();
 
     int channel_;
     std::string key_;
     std::string triggerResetName_;
     std::filesystem::path startDir_;
     CommandArgs args_; // shared by the entries of a list: a missing field keeps the last one's
+    RegPollMemory memory_;
 };
 
 // The main window's five picture channel timers and their handlers.
