@@ -201,8 +201,11 @@ TForm10::TForm10(ui::PopupMenu* editMenu, ui::PopupMenu* emptyMenu, QWidget* par
                              "insert Example > Load Multi Picture in key", false);
     Edit19 = MakeEdit(Panel3, "1", 592, 16, 32, 21, {}, editMenu);
     Edit19->hide();
+    Edit19->setToolTip(QStringLiteral("LoadMultiPicture"));
     Label20 = MakeLabel(Panel3, "Loop", 592, 0);
     Label20->hide();
+    Button28 = MakeButton(Panel3, "28", 568, 24, 22, 16, {});
+    Button28->hide();
 
     // The script memo: tool bar on top, the memo below it, the clipboards over the memo.
     GroupBox4 = MakeGroupBox(this, "Quib  program - you can double click for full screen. ", 24,
