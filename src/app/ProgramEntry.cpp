@@ -28,10 +28,13 @@
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
 #include "interaction/DesignButtons.h"
+#include "interaction/DesignSave.h"
 #include "interaction/DesignWindow.h"
 #include "interaction/HoverHint.h"
 #include "interaction/KeyClick.h"
+#include "interaction/KeySetClone.h"
 #include "interaction/MoveMode.h"
+#include "interaction/RangeSet.h"
 #include "platform/ui/Event.h"
 #include "platform/window/WindowState.h"
 
@@ -178,6 +181,30 @@ int RunProgram(int argc, char** argv) {
         buttonLinks.setSceneScale = [](float s) { Form1Scene->GLCamera1->SetSceneScale(s); };
         InstallDesignButtons(*Form3, std::move(buttonLinks));
     });
+    // Its way to the key file: Reload, Save and Restart, Create new Quibs; and Range Set.
+    ui::RunGuarded([&] {
+        DesignSaveLinks saveLinks;
+        saveLinks.context = [] { return SaveContextOf(*Form1); };
+        saveLinks.editor = Form7;
+        saveLinks.camera = Form1Scene->GLCamera1;
+        saveLinks.screen = links.screen;
+        InstallDesignSave(*Form3, std::move(saveLinks));
+        InstallRangeSet(*Form3);
+    });
+    // "Create New" of the create panel regenerates the key file the way "Reload" does,
+    // straight through the writer, and quits the way the menu panel's "Q" does.
+    ui::RunGuarded([&] {
+        CloneLinks clone;
+        clone.keySetName = KeySetName;
+        clone.startDir = StartDirectory();
+        clone.programPath = Form1->ProgramPath;
+        clone.reload = [screen = links.screen] {
+            return KeyFileWriter(*Form3, *Form7, *Form1Scene->GLCamera1, screen);
+        };
+        clone.editor = Form7;
+        clone.quit = [] { Form1->Button9->OnClick.Dispatch(); };
+        InstallCreateNew(*Form3, std::move(clone));
+    });
     // The text editor, the collapsed-window picture, the key-hint popup, the command editor's
     // tool bar and the main window's edit menu.
     ui::RunGuarded([&] {
@@ -229,9 +256,12 @@ int RunProgram(int argc, char** argv) {
             InstallHoverAndDrag(click, *Form8, AutohideRearm);
     });
     // The key and picture channels: scripts move, size, turn, hide, show and retexture keys.
+    // With design work open (design mode, or the command editor shown) a failing channel goes
+    // back to idle rather than close the program and lose that work.
     ui::RunGuarded([&] {
-        InstallKeyChannels(*Form1, KeySetKey(KeySetName));
-        InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory());
+        const DesignWorkOpen editorShown = [] { return Form10 && Form10->isVisible(); };
+        InstallKeyChannels(*Form1, KeySetKey(KeySetName), editorShown);
+        InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory(), editorShown);
     });
     // The window command timer with auto-hide and idle mode, and the mix poller: scripts
     // restart, hide and place the window, show and hide groups, move the camera, zoom, send
