@@ -36,6 +36,7 @@
 #include "interaction/MoveMode.h"
 #include "interaction/RangeSet.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Messages.h"
 #include "platform/window/WindowState.h"
 
 #include <QApplication>
@@ -227,8 +228,11 @@ int RunProgram(int argc, char** argv) {
         editorLinks.lastKeyText = [] { return Form3->Label26->Caption(); };
         const ScreenInfo screen = links.screen;
         editorLinks.reloadSaveRestart = [screen] {
-            return KeyFileWriter(*Form3, *Form7, *Form1Scene->GLCamera1, screen) &&
-                   SaveAndRestart(*Form1, *Form7);
+            const std::optional<std::string> stopped =
+                ReloadSaveAndRestart(*Form1, *Form3, *Form7, *Form1Scene->GLCamera1, screen);
+            if (stopped)
+                ShowMessage(ProgramCaption(), *stopped);
+            return !stopped;
         };
         commandEditor = editor::InstallCommandEditor(*Form10, std::move(editorLinks));
     });

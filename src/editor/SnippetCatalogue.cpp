@@ -1,6 +1,6 @@
 #include "editor/SnippetCatalogue.h"
 
-#include "core/RegistryDefaults.h"
+#include "core/RegistryPath.h"
 #include "core/ScriptEscape.h"
 #include "platform/ui/Controls.h"
 

@@ -2,7 +2,7 @@
 // into the script memo by the snippet insertion rule. A cancelled dialog, a refused name or a
 // failed copy inserts nothing, so no half-built block is left in the script.
 #include "core/KeySetCopy.h"
-#include "core/RegistryDefaults.h"
+#include "core/RegistryPath.h"
 #include "core/ScriptEscape.h"
 #include "core/Settings.h"
 #include "core/TextPath.h"
