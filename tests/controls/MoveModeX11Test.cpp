@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QProcess>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -126,6 +127,32 @@ TEST_F(MoveModeOnScreen, TheMoveModeWindowStaysAboveTheOverlay) {
     // The collapsed box's overlay too.
     form4->RadioButton2->SetChecked(true);
     EXPECT_TRUE(WaitFor([&] { return Above(*form4, *form5); }));
+}
+
+TEST_F(MoveModeOnScreen, TheMenuPanelShowsItsHintsThoughTheWindowIsNeverActive) {
+    ASSERT_TRUE(
+        WaitFor([&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); }));
+    struct Case {
+        const char* what;
+        QWidget* control;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"Q", form1->Button9, "Quit"},
+        {"R", form1->Button10, "Restart"},
+        {"M", form1->CheckBox3, "Move Modus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = c.control->mapToGlobal(c.control->rect().center());
+        MoveTo(at.x(), at.y());
+        EXPECT_TRUE(
+            WaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == c.hint; }, 5000))
+            << QToolTip::text().toStdString();
+        MoveTo(600, 600);
+        WaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    }
+    EXPECT_FALSE(form1->isActiveWindow());
 }
 
 TEST_F(MoveModeOnScreen, ADoubleClickOnTheOverlayEndsMoveMode) {
