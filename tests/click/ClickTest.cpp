@@ -65,7 +65,7 @@ TEST_F(Click, APressDoesWhatItsModeAllowsAndTheReleaseUndoesIt) {
             {form3->Edit7, "100"},  {form3->Edit10, "100"}, {form3->Edit8, "100"},
             {form3->Edit11, "100"}, {form3->Edit12, "7.5"}, {form3->Edit13, "15"},
             {form3->Edit14, "0"},   {form3->Edit15, "0"},   {form3->Edit17, ""},
-            {form3->Edit18, ""}};
+            {form3->Edit18, ""},    {form3->Edit9, "7.5"}};
         for (const auto& [edit, text] : shown)
             EXPECT_EQ(edit->Text(), text) << edit->toolTip().toStdString();
 
