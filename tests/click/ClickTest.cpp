@@ -240,8 +240,13 @@ TEST_F(Click, TheFailuresOfSoundAndScript) {
         scene::Object* key = AddKey(1, def);
         form1->CheckBox1->SetChecked(r.soundOn);
         launcher->fail = r.launchFails;
+        testing::internal::CaptureStderr();
         Press(key);
         Release();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("tolvane: the script of key 1 was not started: ") != std::string::npos,
+                  !r.script)
+            << err;
         EXPECT_EQ(Voices(), r.voices);
         EXPECT_EQ(messages, r.messages);
         ASSERT_EQ(launcher->started.size(), 1u) << "the start is tried in every case";
