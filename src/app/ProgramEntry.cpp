@@ -30,6 +30,7 @@
 #include "interaction/KeyClick.h"
 #include "interaction/MoveMode.h"
 #include "platform/ui/Event.h"
+#include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
 
 #include <QApplication>
@@ -160,6 +161,12 @@ int RunProgram(int argc, char** argv) {
     Form8 = form8.get();
     auto form10 = std::make_unique<TForm10>(Form1->PopupMenu2, Form1->PopupMenu3);
     Form10 = form10.get();
+
+    // Every window's place as the window system has it: what the program reads of a window's
+    // place agrees with the screen after every show, move and resize.
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{Form1, Form3, Form4, Form5, Form6, Form7, Form8, Form10})
+        TrackWindowPlace(*window);
 
     // ---- Handlers of the other subsystems -------------------------------------------------
     // The design window: its options reach the main window's states and the scene.

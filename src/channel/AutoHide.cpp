@@ -6,6 +6,7 @@
 #include "forms/TForm6.h"
 #include "forms/TForm8.h"
 #include "platform/registry/RegStore.h"
+#include "platform/window/WindowPlace.h"
 
 namespace tolvane {
 namespace {
@@ -38,7 +39,7 @@ bool AutoHide::MoveMode() const {
 void AutoHide::SetBoxIfDifferent(bool expanded) {
     const QRect box =
         rectOf(BoxRectOf(Settings, expanded ? WindowBox::Expanded : WindowBox::Collapsed));
-    if (w_.form1.geometry() != box)
+    if (WindowGeometry(w_.form1) != box)
         w_.form1.setGeometry(box);
 }
 
@@ -48,7 +49,7 @@ void AutoHide::HintRefresh() {
     // Cheap tests first; the registry is read only when the rest holds.
     if (hint.isVisible() || MoveMode() || !Settings.Flag(Setting::ShowHint) || !f.isVisible())
         return;
-    if (f.geometry() != rectOf(BoxRectOf(Settings, WindowBox::Expanded)))
+    if (WindowGeometry(f) != rectOf(BoxRectOf(Settings, WindowBox::Expanded)))
         return;
     if (RegReadInteger(key_, kHidewindow, HKEY_CURRENT_USER) != kHidewindowIdle)
         return;
@@ -133,14 +134,14 @@ void AutoHide::PointerOver() {
 void AutoHide::Step(QPoint cursorPos) {
     TForm1& f = w_.form1;
     if (f.CheckBox4->Checked()) {
-        if (PointerInside(f.geometry(), cursorPos))
+        if (PointerInside(WindowGeometry(f), cursorPos))
             ExpandWithAutoHide();
         else
             Collapse();
     }
     // Tested again: block A may just have unticked it. The window may have moved too.
     if (!f.CheckBox4->Checked()) {
-        if (PointerInside(f.geometry(), cursorPos))
+        if (PointerInside(WindowGeometry(f), cursorPos))
             PointerOver();
         else
             PointerAway();

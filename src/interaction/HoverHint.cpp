@@ -10,6 +10,7 @@
 #include "interaction/KeyObjects.h"
 #include "platform/registry/RegStore.h"
 #include "platform/scene/Object.h"
+#include "platform/window/WindowPlace.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -30,7 +31,7 @@ void placeMenuPanel(TForm1& f) {
 }
 
 void placeHint(HoverContext& ctx, int x, int y) {
-    const QRect main = ctx.click->form1.geometry();
+    const QRect main = WindowGeometry(ctx.click->form1);
     int left = main.x() + x;
     if (ctx.links.cursorPos().x() > ctx.links.screenWidth() - kHintOffset)
         left -= kHintOffset;
@@ -45,11 +46,12 @@ void returnFromCollapsedBox(HoverContext& ctx) {
     if (!Settings.Equals(Setting::IdleModus, 0))
         return;
     TForm1& f = ctx.click->form1;
-    if (!Settings.Equals(Setting::MinWindowLeft, f.geometry().x()))
+    const QRect now = WindowGeometry(f);
+    if (!Settings.Equals(Setting::MinWindowLeft, now.x()))
         return;
     const BoxRect box = BoxRectOf(Settings, WindowBox::Expanded);
     const QRect expanded(box.left, box.top, box.width, box.height);
-    if (f.geometry() != expanded)
+    if (now != expanded)
         f.setGeometry(expanded);
     ctx.autohideRearm = 1;
 }
