@@ -167,6 +167,9 @@ int RunProgram(int argc, char** argv) {
     for (QWidget* window :
          std::initializer_list<QWidget*>{Form1, Form3, Form4, Form5, Form6, Form7, Form8, Form10})
         TrackWindowPlace(*window);
+    // The tool windows' lower and right-hand controls stay within reach, frame included.
+    for (QWidget* window : std::initializer_list<QWidget*>{Form3, Form7, Form10})
+        TrackWindowPlace(*window).KeepInWorkArea();
 
     // ---- Handlers of the other subsystems -------------------------------------------------
     // The design window: its options reach the main window's states and the scene.

@@ -5,6 +5,8 @@
 #include "platform/window/X11Inspect.h"
 #include "support/Frames.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,11 +44,11 @@ TEST_F(DeferredStartX11, KeysAppearWithTheDeferredStartAndNotBefore) {
     ASSERT_EQ(key->GetMaterial().LoadTexture(dir / "red.png"), scene::LoadStatus::Ok);
 
     Start();
-    test::RunFor(60);
+    // No event has been handled yet, so its timer cannot have run: the view is drawn without
+    // the keys. (A fixed wait here would race the 200 ms timer on a loaded machine.)
     ASSERT_TRUE(form1->ShowOBJTimer1->Enabled()) << "the deferred start ran too early";
     EXPECT_TRUE(Close(PixelOf(key->Position()), scene::SkyBlue, 1));
-    test::RunFor(250);
-    EXPECT_FALSE(form1->ShowOBJTimer1->Enabled());
+    ASSERT_TRUE(test::WaitFor([&] { return !form1->ShowOBJTimer1->Enabled(); }, 10000));
     EXPECT_TRUE(Close(PixelOf(key->Position()), QColor(220, 30, 30), 2));
     EXPECT_TRUE(messages.empty());
 }
@@ -56,15 +58,20 @@ TEST_F(DeferredStartX11, TheWindowTakesItsBoxStateAndOpacity) {
     Settings[Setting::AlwaysOnTop] = Cell("1");
     Settings[Setting::WindowAlpha] = Cell("200");
     Start();
-    test::RunFor(500);
+    // The window manager answers in its own time: each state is waited for.
+    ASSERT_TRUE(test::WaitFor([&] { return !form1->ShowOBJTimer1->Enabled(); }, 10000));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(form1->geometry(), QRect(10, 10, 40, 40));
+    EXPECT_TRUE(test::WaitFor([&] { return form1->geometry() == QRect(10, 10, 40, 40); }, 10000));
     x11::Inspector x;
     ASSERT_TRUE(x.ok());
-    const auto states = x.NetWmState(form1->winId());
-    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE"), states.end());
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            const auto states = x.NetWmState(form1->winId());
+            return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
+        },
+        10000));
+    ASSERT_TRUE(test::WaitFor([&] { return x.Opacity(form1->winId()).has_value(); }, 10000));
     const auto opacity = x.Opacity(form1->winId());
-    ASSERT_TRUE(opacity.has_value());
     EXPECT_NEAR(double(*opacity) / 0xffffffffu, 200 / 255.0, 0.005);
 }
 

@@ -61,8 +61,10 @@ public:
     // A line of standard error containing `text`.
     bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout = 10s);
     // The process's viewable window with that title (any title when empty).
+    // The default deadline holds for a start on a loaded machine (a GL context made in
+    // software, several programs starting at once).
     std::optional<XWindow> WaitForWindow(const std::string& title = "",
-                                         std::chrono::milliseconds timeout = 10s);
+                                         std::chrono::milliseconds timeout = 30s);
     // Every window of the process (mapped or not).
     std::vector<XWindow> Windows() const { return WindowsOfPid(pid_); }
 

@@ -1,5 +1,6 @@
 #include "platform/window/WindowPlace.h"
 
+#include "platform/window/Screen.h"
 #include "platform/window/X11Display.h"
 
 #include <QEvent>
@@ -18,6 +19,8 @@ namespace {
 constexpr int kOwnChangeInFlightMs = 1000;
 // The window manager places a frame in a few steps; the check comes once they are done.
 constexpr int kSettleMs = 50;
+// How many settle periods a shown window waits for its frame before it is fitted without.
+constexpr int kFrameWaits = 20;
 
 int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
@@ -47,7 +50,8 @@ std::optional<QRect> viewableGeometry(QWidget& w) {
 
 } // namespace
 
-WindowPlace::WindowPlace(QWidget* window) : QObject(window), window_(window) {
+WindowPlace::WindowPlace(QWidget* window)
+    : QObject(window), window_(window), requested_(window->geometry()) {
     ownChange_.start();
     settleTimer_.setSingleShot(true);
     settleTimer_.setInterval(kSettleMs);
@@ -62,14 +66,15 @@ bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
             // Spontaneous: reported by the window system; otherwise the program's own request.
             if (event->spontaneous()) {
-                fromWindowSystem_ = true;
                 settleTimer_.start();
             } else {
-                fromWindowSystem_ = false;
+                requested_ = window_->geometry();
                 ownChange_.restart();
             }
             break;
         case QEvent::Show:
+            fitPending_ = keepInWorkArea_;
+            frameWaits_ = 0;
             settleTimer_.start();
             break;
         default:
@@ -84,19 +89,39 @@ QRect WindowPlace::Geometry() {
     const std::optional<QRect> real = viewableGeometry(*window_);
     if (!real || *real == toolkit)
         return toolkit;
-    // The program's own change still on its way: what it asked for is where the window goes.
-    if (!fromWindowSystem_ && ownChange_.elapsed() < kOwnChangeInFlightMs)
-        return toolkit;
+    // The program's own change still on its way to the window manager: what it asked for is
+    // where the window goes (a late report of the old place must not undo it).
+    if (*real != requested_ && ownChange_.elapsed() < kOwnChangeInFlightMs)
+        return requested_;
     // The toolkit's copy is wrong. Setting the place the window already has costs the window
     // manager nothing and makes the copy right.
     window_->setGeometry(*real);
-    fromWindowSystem_ = true;
     return *real;
 }
 
 void WindowPlace::settle() {
-    if (window_->isVisible())
-        (void)Geometry();
+    if (!window_->isVisible())
+        return;
+    const bool mapped = viewableGeometry(*window_).has_value();
+    (void)Geometry();
+    if (!fitPending_ || !mapped)
+        return;
+    // The frame's size comes from the window manager a moment after the mapping; a window
+    // it leaves unframed has none to wait for.
+    const bool framed = !window_->windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (framed && window_->frameGeometry() == window_->geometry() && ++frameWaits_ < kFrameWaits) {
+        settleTimer_.start();
+        return;
+    }
+    fitPending_ = false;
+    const ScreenRect work = PrimaryWorkArea();
+    if (work.width <= 0 || work.height <= 0)
+        return;
+    const QRect frame = window_->frameGeometry();
+    const QPoint fitted = FitIntoWorkArea(frame.topLeft(), frame.size(),
+                                          QRect(work.x, work.y, work.width, work.height));
+    if (fitted != frame.topLeft())
+        window_->move(fitted);
 }
 
 WindowPlace& TrackWindowPlace(QWidget& window) {

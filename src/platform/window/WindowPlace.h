@@ -35,6 +35,11 @@ public:
 
     QRect Geometry();
 
+    // Once the window manager has framed the window after each showing, moves it up or left
+    // just enough that the frame lies within the work area (FitIntoWorkArea). Before the first
+    // showing the frame's size is not known, so a place chosen then can fall short by it.
+    void KeepInWorkArea() { keepInWorkArea_ = true; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,11 +47,13 @@ private:
     void settle();
 
     QWidget* window_;
-    // The program's own last change of place or size, and whether the toolkit's copy came
-    // from the window system since then.
+    // The program's own last change of place or size: what it asked for, and when.
+    QRect requested_;
     QElapsedTimer ownChange_;
-    bool fromWindowSystem_ = false;
     QTimer settleTimer_;
+    bool keepInWorkArea_ = false;
+    bool fitPending_ = false; // shown, not yet fitted with its frame
+    int frameWaits_ = 0;
 };
 
 // Starts keeping `window` in step from now on (idempotent); WindowGeometry does it too.
