@@ -299,12 +299,16 @@ TEST_P(StartSound, IsHeardOnceOrNotAtAll) {
 
     ProgramRun run(f);
     ASSERT_TRUE(run.WaitForWindow(f.Caption(), 30s).has_value()) << run.Stderr();
-    // The writer mixes in real time: wait until a second and a half has been written after the
-    // last sound.
+    // The window maps at the deferred start, which plays the sound right after. The writer
+    // mixes in real time from the program's start: wait until two more seconds have been
+    // written since the window came, the last second and a half silent. (Counted from the
+    // program's start instead, a slow start on a loaded machine would end the wait before the
+    // sound had its turn.)
+    const double shownAt = Listen(wave).total;
     ASSERT_TRUE(run.WaitFor(
         [&] {
             const Heard h = Listen(wave);
-            return h.total > 2 && h.silentTail > 1.5;
+            return h.total > shownAt + 2 && h.silentTail > 1.5;
         },
         30s));
     Heard h = Listen(wave);

@@ -20,7 +20,7 @@ constexpr int kOwnChangeInFlightMs = 1000;
 // The window manager places a frame in a few steps; the check comes once they are done.
 constexpr int kSettleMs = 50;
 // How many settle periods a shown window waits for its frame before it is fitted without.
-constexpr int kFrameWaits = 20;
+constexpr int kFrameWaits = 200;
 
 int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
@@ -104,12 +104,13 @@ void WindowPlace::settle() {
         return;
     const bool mapped = viewableGeometry(*window_).has_value();
     (void)Geometry();
-    if (!fitPending_ || !mapped)
+    if (!fitPending_)
         return;
-    // The frame's size comes from the window manager a moment after the mapping; a window
-    // it leaves unframed has none to wait for.
+    // The window manager maps the window and reports its frame a moment after the show (on a
+    // loaded machine, seconds); a window it leaves unframed has no frame to wait for.
     const bool framed = !window_->windowFlags().testFlag(Qt::FramelessWindowHint);
-    if (framed && window_->frameGeometry() == window_->geometry() && ++frameWaits_ < kFrameWaits) {
+    const bool frameKnown = !framed || window_->frameGeometry() != window_->geometry();
+    if ((!mapped || !frameKnown) && ++frameWaits_ < kFrameWaits) {
         settleTimer_.start();
         return;
     }
