@@ -34,6 +34,10 @@ bool AutoHide::MoveMode() const {
     return w_.form1.CheckBox3->Checked();
 }
 
+bool AutoHide::AutoHideHeld() const {
+    return w_.form1.CheckBox2->Checked() || MoveMode();
+}
+
 // Writes the box only when the window is not on it already: a geometry request to the window
 // system every 100 ms would be work for nothing.
 void AutoHide::SetBoxIfDifferent(bool expanded) {
@@ -46,8 +50,9 @@ void AutoHide::SetBoxIfDifferent(bool expanded) {
 void AutoHide::HintRefresh() {
     TForm1& f = w_.form1;
     TForm8& hint = w_.form8;
-    // Cheap tests first; the registry is read only when the rest holds.
-    if (hint.isVisible() || MoveMode() || !Settings.Flag(Setting::ShowHint) || !f.isVisible())
+    // Cheap tests first; the registry is read only when the rest holds. Asked to show counts as
+    // shown: an empty popup waits for its text off the screen.
+    if (hint.ShowAsked() || MoveMode() || !Settings.Flag(Setting::ShowHint) || !f.isVisible())
         return;
     if (WindowGeometry(f) != rectOf(BoxRectOf(Settings, WindowBox::Expanded)))
         return;
@@ -133,6 +138,10 @@ void AutoHide::PointerOver() {
 
 void AutoHide::Step(QPoint cursorPos) {
     TForm1& f = w_.form1;
+    // Design and move mode keep auto-hide as the user set it: a re-arm left pending from
+    // before lapses rather than collapse the window under the work later.
+    if (AutoHideHeld())
+        rearm_ = 0;
     if (f.CheckBox4->Checked()) {
         if (PointerInside(WindowGeometry(f), cursorPos))
             ExpandWithAutoHide();
@@ -163,7 +172,8 @@ void AutoHide::Image2MouseMove() {
     TForm1& f = w_.form1;
     SetBoxIfDifferent(true);
     f.GLSceneViewer1->show();
-    rearm_ = 1;
+    if (!AutoHideHeld())
+        rearm_ = 1;
     f.show();
     f.raise();
 }

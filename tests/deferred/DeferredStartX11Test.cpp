@@ -4,7 +4,6 @@
 #include "Windows.h"
 #include "platform/window/X11Inspect.h"
 #include "support/Frames.h"
-
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +42,11 @@ TEST_F(DeferredStartX11, KeysAppearWithTheDeferredStartAndNotBefore) {
     key->SetPosition({0, 2.2f, 0}); // in the sky above the floor, in a 300 x 200 view
     ASSERT_EQ(key->GetMaterial().LoadTexture(dir / "red.png"), scene::LoadStatus::Ok);
 
+    // Before the deferred start has had its chance (no event handled yet, so however slow the
+    // machine, its 200 ms timer cannot have fired) the key is not drawn; once the timer has run
+    // it is.
     Start();
-    // No event has been handled yet, so its timer cannot have run: the view is drawn without
-    // the keys. (A fixed wait here would race the 200 ms timer on a loaded machine.)
-    ASSERT_TRUE(form1->ShowOBJTimer1->Enabled()) << "the deferred start ran too early";
+    ASSERT_TRUE(form1->ShowOBJTimer1->Enabled());
     EXPECT_TRUE(Close(PixelOf(key->Position()), scene::SkyBlue, 1));
     ASSERT_TRUE(test::WaitFor([&] { return !form1->ShowOBJTimer1->Enabled(); }, 10000));
     EXPECT_TRUE(Close(PixelOf(key->Position()), QColor(220, 30, 30), 2));
@@ -58,12 +58,12 @@ TEST_F(DeferredStartX11, TheWindowTakesItsBoxStateAndOpacity) {
     Settings[Setting::AlwaysOnTop] = Cell("1");
     Settings[Setting::WindowAlpha] = Cell("200");
     Start();
-    // The window manager answers in its own time: each state is waited for.
     ASSERT_TRUE(test::WaitFor([&] { return !form1->ShowOBJTimer1->Enabled(); }, 10000));
     EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(test::WaitFor([&] { return form1->geometry() == QRect(10, 10, 40, 40); }, 10000));
+    EXPECT_EQ(form1->geometry(), QRect(10, 10, 40, 40));
     x11::Inspector x;
     ASSERT_TRUE(x.ok());
+    // The window manager answers in its own time.
     EXPECT_TRUE(test::WaitFor(
         [&] {
             const auto states = x.NetWmState(form1->winId());
@@ -71,8 +71,7 @@ TEST_F(DeferredStartX11, TheWindowTakesItsBoxStateAndOpacity) {
         },
         10000));
     ASSERT_TRUE(test::WaitFor([&] { return x.Opacity(form1->winId()).has_value(); }, 10000));
-    const auto opacity = x.Opacity(form1->winId());
-    EXPECT_NEAR(double(*opacity) / 0xffffffffu, 200 / 255.0, 0.005);
+    EXPECT_NEAR(double(*x.Opacity(form1->winId())) / 0xffffffffu, 200 / 255.0, 0.005);
 }
 
 } // namespace

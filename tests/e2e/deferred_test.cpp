@@ -299,16 +299,15 @@ TEST_P(StartSound, IsHeardOnceOrNotAtAll) {
 
     ProgramRun run(f);
     ASSERT_TRUE(run.WaitForWindow(f.Caption(), 30s).has_value()) << run.Stderr();
-    // The window maps at the deferred start, which plays the sound right after. The writer
-    // mixes in real time from the program's start: wait until two more seconds have been
-    // written since the window came, the last second and a half silent. (Counted from the
-    // program's start instead, a slow start on a loaded machine would end the wait before the
-    // sound had its turn.)
-    const double shownAt = Listen(wave).total;
+    // The writer mixes in real time. Heard: wait for the sound and a second and a half of
+    // silence after it (on a loaded machine the deferred start may come seconds after the
+    // device opened). Not heard: wait for three seconds of silence after the window came up,
+    // long past the 200 ms deferred start that would have started it.
     ASSERT_TRUE(run.WaitFor(
         [&] {
             const Heard h = Listen(wave);
-            return h.total > shownAt + 2 && h.silentTail > 1.5;
+            return c.heard ? !h.sounds.empty() && h.silentTail > 1.5
+                           : h.total > 3 && h.silentTail > 3;
         },
         30s));
     Heard h = Listen(wave);

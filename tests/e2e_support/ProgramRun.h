@@ -61,9 +61,8 @@ public:
     bool WaitForExit(std::chrono::milliseconds timeout = 30s);
     // A line of standard error containing `text`.
     bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout = 30s);
-    // The process's viewable window with that title (any title when empty).
-    // The default deadline holds for a start on a loaded machine (a GL context made in
-    // software, several programs starting at once).
+    // The process's viewable window with that title (any title when empty). The deadline is
+    // long: a whole start-up (GL, key set, scene) on a machine busy with other tests.
     std::optional<XWindow> WaitForWindow(const std::string& title = "",
                                          std::chrono::milliseconds timeout = 30s);
     // Every window of the process (mapped or not).

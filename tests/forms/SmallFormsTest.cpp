@@ -1,4 +1,6 @@
 #include "forms/TForm1.h"
+#include "forms/TForm10.h"
+#include "forms/TForm3.h"
 #include "forms/TForm4.h"
 #include "forms/TForm5.h"
 #include "forms/TForm6.h"
@@ -7,6 +9,11 @@
 #include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <functional>
 
 #include <QLayout>
 
@@ -106,6 +113,45 @@ TEST(SmallForms, CollapsedPictureAndHintPopup) {
     EXPECT_EQ(popup.Memo1->geometry(), QRect(0, 0, 260, 82)) << "the memo covers the labels";
 }
 
+TEST(SmallForms, HintPopupIsOnTheScreenOnlyWithAText) {
+    test::App();
+    TForm8 popup;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"shown while empty: it waits", [&] { popup.show(); }, false},
+        {"a text comes: it appears", [&] { popup.Memo1->SetText(" a 1 red\r\n"); }, true},
+        {"the text goes: it goes", [&] { popup.Memo1->Lines().Clear(); }, false},
+        {"the next text brings it back", [&] { popup.Memo1->SetText(" a 2 blue\r\n"); }, true},
+        {"hidden", [&] { popup.hide(); }, false},
+        {"a text while hidden keeps it hidden", [&] { popup.Memo1->SetText(" a 3\r\n"); }, false},
+        {"shown with a text", [&] { popup.show(); }, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(popup.isVisible(), s.shown);
+    }
+    EXPECT_TRUE(popup.ShowAsked());
+}
+
+TEST(SmallForms, HintPopupFitsOneLineWithoutScrollBars) {
+    test::App();
+    TForm8 popup;
+    popup.Memo1->SetText(" a 12 Play the intro\r\n");
+    popup.resize(260, 20); // one line
+    popup.show();
+    EXPECT_EQ(popup.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(popup.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(popup.Memo1->verticalScrollBar()->isVisible());
+    EXPECT_EQ(popup.Memo1->frameWidth(), 0);
+    EXPECT_EQ(popup.Memo1->document()->documentMargin(), 0);
+    EXPECT_EQ(popup.Memo1->viewport()->geometry(), QRect(0, 0, 260, 20));
+}
+
 TEST(SmallForms, MoveModeWindows) {
     test::App();
     TForm4 box;
@@ -128,4 +174,41 @@ TEST(SmallForms, MoveModeWindows) {
     EXPECT_NEAR(overlay.windowOpacity(), 200.0 / 255.0, 0.01);
     EXPECT_EQ(overlay.palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_TRUE(overlay.findChildren<QWidget*>().isEmpty());
+}
+
+// Hint texts and other captions come from scripts through the registry: markup in them is
+// shown as the characters it is, in every window's labels.
+TEST(SmallForms, LabelsShowMarkupAsWritten) {
+    test::App();
+    TForm1 main;
+    TForm8 popup;
+    TForm3 design(main.PopupMenu2);
+    TForm10 editor(main.PopupMenu2, main.PopupMenu3);
+    const std::string markup = "<b>bold</b><img src=\"/nonexistent.png\">";
+    struct Row {
+        const char* what;
+        QWidget* form;
+    } rows[] = {
+        {"hint popup", &popup},
+        {"design window", &design},
+        {"command editor", &editor},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int texts = 0;
+        for (QLabel* shown : r.form->findChildren<QLabel*>()) {
+            // Picture holders are labels too; they show no text.
+            auto* label = dynamic_cast<ui::Label*>(shown);
+            if (!label)
+                continue;
+            ++texts;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->Caption();
+        }
+        EXPECT_GT(texts, 0);
+    }
+    popup.Label2->SetCaption(markup);
+    EXPECT_EQ(popup.Label2->Caption(), markup);
+    EXPECT_GE(popup.Label2->sizeHint().width(),
+              popup.Label2->fontMetrics().horizontalAdvance(QString::fromStdString(markup)))
+        << "the tags take their room as text";
 }

@@ -12,7 +12,9 @@
 #include <QLocale>
 
 #include <clocale>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <locale>
 
 namespace tolvane {
@@ -199,6 +201,45 @@ TEST_F(WriterTest, DecimalCommaLocaleChangesNothing) {
     EXPECT_EQ(out.lines, want);
 }
 
+// What the reader could not take back is refused with the writer's message, naming the key;
+// nothing of the key changes.
+TEST_F(WriterTest, RefusesFieldsTheReaderCouldNotTakeBack) {
+    struct Case {
+        const char* what;
+        int key;
+        std::function<void(scene::Object&)> change;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases = {
+        {"a roll angle that is no number", 1, [](scene::Object& o) { o.SetRollAngle(NAN); }},
+        {"an infinite turn angle", 4, [inf](scene::Object& o) { o.SetTurnAngle(inf); }},
+        {"a position past the field range", 3,
+         [](scene::Object& o) { o.SetPosition(QVector3D(3e7f, 0, 0)); }},
+        {"a mesh size past the field range (ten-thousandths)", 6,
+         [](scene::Object& o) { o.SetScale(QVector3D(1, 300000, 1)); }},
+        {"an infinite depth", 5, [inf](scene::Object& o) { o.SetScale(QVector3D(1, 1, inf)); }},
+    };
+    for (const Case& c : cases) {
+        ReadFixture();
+        const std::string line = KeyLines(c.key, 12);
+        c.change(*KeyObject(c.key));
+        KeyWriterOutput out = WriteKeyFileLines(Input());
+        ASSERT_TRUE(out.error) << c.what;
+        EXPECT_EQ(out.error->rfind("error, the key file text could not be made: key " +
+                                       std::to_string(c.key) + ": ",
+                                   0),
+                  0u)
+            << c.what << ": " << *out.error;
+        EXPECT_EQ(KeyLines(c.key, 12), line) << c.what;
+    }
+    // Just inside the range is written.
+    ReadFixture();
+    KeyObject(3)->SetPosition(QVector3D(2e7f, -2e7f, 0));
+    KeyWriterOutput out = WriteKeyFileLines(Input());
+    ASSERT_FALSE(out.error) << *out.error;
+    EXPECT_EQ(KeyLines(3, 12).substr(0, 25), "c,2000000000,-2000000000,");
+}
+
 } // namespace
 } // namespace tolvane
 
@@ -227,6 +268,7 @@ TEST_F(WriterTest, ReloadFillsTheEditorMemo) {
     design.Edit23->SetText("two");
     EXPECT_FALSE(KeyFileWriter(design, editor, *camera, test::FixtureScreen()));
     EXPECT_EQ(design.Button5->text().toStdString(), "Wait");
+    EXPECT_EQ(editor.Memo1->Text(), text); // a failed run keeps what the memo held
     ASSERT_EQ(place.messages.size(), 1u);
     EXPECT_EQ(place.messages[0].second.rfind("error, ", 0), 0u);
 

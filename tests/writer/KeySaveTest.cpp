@@ -2,10 +2,16 @@
 // that cannot be written leaves the old file as it was and says so; save and restart saves
 // what the memo holds and leaves the file alone for an empty memo.
 #include "core/KeySave.h"
+#include "core/FieldList.h"
+#include "core/RegistryDefaults.h"
 #include "forms/TForm1.h"
 #include "forms/TForm7.h"
 #include "keyfile/KeyFileFixture.h"
 #include "keyfile/TempPlace.h"
+#include "platform/keyboard/RecordingKeyboard.h"
+#include "platform/keyboard/SendKeys.h"
+#include "platform/process/Process.h"
+#include "platform/process/RecordingLauncher.h"
 #include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +145,153 @@ TEST(KeySave, SaveAndRestart) {
     EXPECT_FALSE(SaveAndRestart(context, KeyText()));
     ASSERT_EQ(place.messages.size(), 1u);
     EXPECT_EQ(place.messages[0].second.rfind("error, the key file could not be saved: ", 0), 0u);
+}
+
+// Before anything is saved the text is read as start-up will read it; what start-up would
+// refuse is not saved, the message names the line, and no restart starts.
+TEST(KeySave, RefusesTextStartUpWouldRefuse) {
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    const SaveRestartContext context{"Keys", file, {place.workDir, "/bin/true"}};
+    const std::string settings = test::SettingsLine;
+    const auto with = [](std::vector<std::string> header, std::vector<std::string> key) {
+        std::vector<std::string> lines = test::Join({header, key, test::EndRecord()});
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        return text;
+    };
+    const auto header = [&](int index, const std::string& line) {
+        std::vector<std::string> h = test::Header();
+        h[static_cast<size_t>(index)] = line;
+        return h;
+    };
+    const auto settingsWith = [&](int entry, const std::string& value) {
+        std::vector<std::string> v = ParseFieldList(settings);
+        v[static_cast<size_t>(entry - 1)] = value;
+        std::string line;
+        for (const std::string& x : v)
+            line += x + ",";
+        line.back() = ';';
+        return header(4, line);
+    };
+    const auto key = [](const std::string& picture, const std::string& fields) {
+        return test::BlockRecord(picture, "", fields, ".ahk", {"x"});
+    };
+    const std::string pic = "1 pictures\\a.png";
+    const std::string good = "a,0,0,0,100,100,100,0,0,0,3;";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message; // empty: saved
+    };
+    const std::vector<Case> cases = {
+        {"a key set start-up takes", with(test::Header(), key(pic, good)), ""},
+        {"no qb tag", with(header(0, "Tolvane"), key(pic, good)),
+         "error, not saved: line 1 does not begin with qb"},
+        {"a misspelt position word", with(settingsWith(1, "lefft"), key(pic, good)),
+         "error, not saved: line 5: value 1 \"lefft\" is not a window position or size"},
+        {"a crossed position word", with(settingsWith(8, "left"), key(pic, good)),
+         "error, not saved: line 5: value 8 \"left\" is not a window position or size"},
+        {"a box width that is no number", with(settingsWith(9, "wide"), key(pic, good)),
+         "error, not saved: line 5: value 9 \"wide\" is not a window position or size"},
+        {"a position that is no number",
+         with(test::Header(), key(pic, "a,1x,0,0,100,100,100,0,0,0,3;")),
+         "error, not saved: line 19 (key 1): field 2 \"1x\" is not a number"},
+        {"a shape kind that is no number",
+         with(test::Header(), key(pic, "a,0,0,0,100,100,100,0,0,0,cube;")),
+         "error, not saved: line 19 (key 1): field 11 \"cube\" is not a number"},
+        {"tiles that are no number",
+         with(test::Header(), key(pic, "a,0,0,0,100,100,100,0,0,0,1,0,0,0,0,,,two,1;")),
+         "error, not saved: line 19 (key 1): field 18: "},
+        {"a key without picture and sound builds nothing: its fields are free",
+         with(test::Header(), key("", "a,1x,,,")), ""},
+        {"a shape kind that builds nothing",
+         with(test::Header(), key(pic, "a,1x,0,0,1,1,1,0,0,0,7;")), ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "old\r\n";
+        fs::remove(KeyFileBackupPath(file));
+        place.messages.clear();
+        const std::optional<std::string> refused = SaveTextAndRestart(context, c.text);
+        if (c.message.empty()) {
+            EXPECT_EQ(refused, std::nullopt) << c.what;
+            EXPECT_EQ(TempPlace::ReadBytes(file), c.text) << c.what;
+        } else {
+            ASSERT_TRUE(refused) << c.what;
+            EXPECT_EQ(refused->substr(0, c.message.size()), c.message) << c.what;
+            EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n") << c.what;
+            EXPECT_FALSE(fs::exists(KeyFileBackupPath(file))) << c.what;
+        }
+    }
+}
+
+// A killed save leaves "<key file>.saving-<pid>"; the next save removes those whose process is
+// gone, and leaves another file's, a running process's and other names alone.
+TEST(KeySave, RemovesTemporariesOfSavesThatDied) {
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    const std::string running = std::to_string(::getppid());
+    struct Case {
+        const char* what;
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"a process that is gone", "Keys.txt.saving-999999999", true},
+        {"another one that is gone", "Keys.txt.saving-999999998", true},
+        {"a process still running", "Keys.txt.saving-" + running, false},
+        {"another key file's", "Other.txt.saving-999999999", false},
+        {"not a process number", "Keys.txt.saving-abc", false},
+    };
+    for (const Case& c : cases)
+        std::ofstream(place.root / c.name) << "half";
+    EXPECT_FALSE(SaveKeyFileText(file, "new\r\n"));
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(place.root / c.name), !c.removed) << c.what;
+    EXPECT_EQ(TempPlace::ReadBytes(file), "new\r\n");
+}
+
+// The scripts hear the suspend keys and the quit keys once each before the restart starts: a
+// second round of quit keys would land in the user's window.
+TEST(KeySave, SendsEachHotkeyOnceThenStartsTheRestart) {
+    TempPlace place;
+    auto launcher = std::make_shared<RecordingLauncher>();
+    auto keyboard = std::make_shared<RecordingKeyboard>();
+    SetProcessLauncher(launcher);
+    SetKeyboardBackend(keyboard);
+    const std::string key = KeySetKey("Keys");
+    RegWriteString(key, "AutohotkeySuspend", "{f11}", HKEY_CURRENT_USER);
+    RegWriteString(key, "QuitAutohotkeySendkey", "^+!q", HKEY_CURRENT_USER);
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+
+    const SaveRestartContext context{"Keys", file, {place.workDir, "/usr/bin/tolvane-ahk"}};
+    EXPECT_EQ(SaveTextAndRestart(context, KeyText()), std::nullopt);
+    auto downs = [&](uint8_t vk) {
+        int n = 0;
+        for (const RecordingKeyboard::Event& e : keyboard->events)
+            n += e.vk == vk && !(e.flags & KEYEVENTF_KEYUP);
+        return n;
+    };
+    EXPECT_EQ(downs(0x7A), 1); // F11
+    EXPECT_EQ(downs('Q'), 1);
+    ASSERT_EQ(launcher->started.size(), 1u);
+    EXPECT_EQ(launcher->started[0],
+              (std::vector<std::string>{"/usr/bin/tolvane-ahk",
+                                        (place.workDir / "restart.ahk").string()}));
+    EXPECT_EQ(TempPlace::ReadBytes(file), KeyText());
+
+    // A save that fails starts nothing.
+    launcher->started.clear();
+    const SaveRestartContext nowhere{"Keys", place.root / "no such folder" / "Keys.txt",
+                                     context.place};
+    EXPECT_NE(SaveTextAndRestart(nowhere, KeyText()), std::nullopt);
+    EXPECT_TRUE(launcher->started.empty());
+    SetProcessLauncher(nullptr);
+    SetKeyboardBackend(nullptr);
 }
 
 } // namespace

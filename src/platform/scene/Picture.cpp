@@ -1,8 +1,11 @@
 #include "platform/scene/Picture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -46,11 +49,23 @@ std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, Lo
             return picture;
         }
     }
-    if (!std::ifstream(canonical, std::ios::binary).is_open()) {
+    // Read by the path's own bytes and decoded from memory: a file name is bytes (a key file's
+    // "caf\xe9.png" names byte E9 on disk), and a detour through QString would decode it as
+    // UTF-8 and look for another name.
+    std::ifstream in(canonical, std::ios::binary);
+    if (!in.is_open()) {
         st = LoadStatus::Unreadable;
         return nullptr;
     }
-    QImageReader reader(QString::fromStdString(canonical.string()));
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        st = LoadStatus::Unreadable;
+        return nullptr;
+    }
+    QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull()) {
         st = LoadStatus::Undecodable;
