@@ -11,7 +11,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev locales
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils
   libgl1-mesa-dri mesa-utils
-  fonts-dejavu-core imagemagick
+  fonts-dejavu-core fonts-dejavu-extra fonts-wine imagemagick
 )
 
 missing=()

@@ -37,6 +37,7 @@
 #include "interaction/RangeSet.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Messages.h"
+#include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
 
 #include <QApplication>
@@ -167,6 +168,15 @@ int RunProgram(int argc, char** argv) {
     Form8 = form8.get();
     auto form10 = std::make_unique<TForm10>(Form1->PopupMenu2, Form1->PopupMenu3);
     Form10 = form10.get();
+
+    // Every window's place as the window system has it: what the program reads of a window's
+    // place agrees with the screen after every show, move and resize.
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{Form1, Form3, Form4, Form5, Form6, Form7, Form8, Form10})
+        TrackWindowPlace(*window);
+    // The tool windows' lower and right-hand controls stay within reach, frame included.
+    for (QWidget* window : std::initializer_list<QWidget*>{Form3, Form7, Form10})
+        TrackWindowPlace(*window).KeepInWorkArea();
 
     // ---- Handlers of the other subsystems -------------------------------------------------
     // The design window: its options reach the main window's states and the scene.

@@ -6,6 +6,7 @@
 #include "forms/TForm6.h"
 #include "forms/TForm8.h"
 #include "platform/registry/RegStore.h"
+#include "platform/window/WindowPlace.h"
 
 namespace tolvane {
 namespace {
@@ -42,7 +43,7 @@ bool AutoHide::AutoHideHeld() const {
 void AutoHide::SetBoxIfDifferent(bool expanded) {
     const QRect box =
         rectOf(BoxRectOf(Settings, expanded ? WindowBox::Expanded : WindowBox::Collapsed));
-    if (w_.form1.geometry() != box)
+    if (WindowGeometry(w_.form1) != box)
         w_.form1.setGeometry(box);
 }
 
@@ -53,7 +54,7 @@ void AutoHide::HintRefresh() {
     // shown: an empty popup waits for its text off the screen.
     if (hint.ShowAsked() || MoveMode() || !Settings.Flag(Setting::ShowHint) || !f.isVisible())
         return;
-    if (f.geometry() != rectOf(BoxRectOf(Settings, WindowBox::Expanded)))
+    if (WindowGeometry(f) != rectOf(BoxRectOf(Settings, WindowBox::Expanded)))
         return;
     if (RegReadInteger(key_, kHidewindow, HKEY_CURRENT_USER) != kHidewindowIdle)
         return;
@@ -142,14 +143,14 @@ void AutoHide::Step(QPoint cursorPos) {
     if (AutoHideHeld())
         rearm_ = 0;
     if (f.CheckBox4->Checked()) {
-        if (PointerInside(f.geometry(), cursorPos))
+        if (PointerInside(WindowGeometry(f), cursorPos))
             ExpandWithAutoHide();
         else
             Collapse();
     }
     // Tested again: block A may just have unticked it. The window may have moved too.
     if (!f.CheckBox4->Checked()) {
-        if (PointerInside(f.geometry(), cursorPos))
+        if (PointerInside(WindowGeometry(f), cursorPos))
             PointerOver();
         else
             PointerAway();

@@ -82,6 +82,8 @@ void loadKeyFile(TForm1& form, MainScene& scene, const StartupLinks& links) {
     try {
         form.ProgramPath = ProgramPath(links.argv0);
         form.KeyFilePath = KeyFilePathFor(form.ProgramPath);
+        // From here on every message box says which key set speaks.
+        SetProgramCaption(KeySetNameFor(form.KeyFilePath));
         std::optional<std::vector<std::string>> lines = LoadKeyFileLines(form.KeyFilePath);
         if (!lines)
             throw StartupAbort{MsgCannotOpenFile, StartupErrorPause,

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "platform/ui/Align.h"
+#include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
 
 namespace tolvane::editor {
@@ -24,7 +25,7 @@ void showFrame(TForm6& form, bool shown) {
 void FormShow(TForm6& form, TForm1& main, int& autohideRearm) {
     form.Image2->SetPicture(main.Image2->Picture());
     ui::SetAlign(form.Image2, ui::Align::Client);
-    form.setGeometry(main.geometry());
+    form.setGeometry(WindowGeometry(main));
     main.CheckBox4->SetChecked(false);
     // In design or move mode the window stays as the user set it (auto-hide is not re-armed).
     if (!main.CheckBox2->Checked() && !main.CheckBox3->Checked())

@@ -2,6 +2,7 @@
 
 #include "platform/registry/RegStore.h"
 #include "platform/window/Screen.h"
+#include "platform/window/WindowPlace.h"
 
 namespace tolvane::editor {
 
@@ -39,6 +40,11 @@ void FormCreate(TForm7& form, const std::string& keySetKey) {
         form.move(10, 10);
         form.resize(800, PrimaryScreenGeometry().height - 150);
     }
+    // Moved up or left just enough to fit the work area, so no edge is out of reach.
+    const ScreenRect work = PrimaryWorkArea();
+    if (work.width > 0 && work.height > 0)
+        form.move(FitIntoWorkArea(form.pos(), form.frameGeometry().size(),
+                                  QRect(work.x, work.y, work.width, work.height)));
     form.Memo2->hide();
 }
 

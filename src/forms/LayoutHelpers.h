@@ -2,6 +2,7 @@
 // Small builders the window layouts share: one call per control with its caption, place,
 // size and hint.
 #include "platform/ui/Controls.h"
+#include "platform/ui/Fonts.h"
 
 #include <QHBoxLayout>
 
@@ -12,11 +13,9 @@
 
 namespace tolvane::forms {
 
+// The layouts' face: Tahoma's metrics, which every place and size below is made for.
 inline QFont TahomaFont(int pixels, bool bold) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
+    return ui::LayoutFont(pixels, bold);
 }
 
 template <class W> W* WithHint(W* w, const QString& hint) {

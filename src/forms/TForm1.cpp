@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "platform/ui/Align.h"
+#include "platform/ui/Fonts.h"
 
 namespace tolvane {
 
@@ -12,9 +13,7 @@ using ui::SetAlign;
 TForm1::TForm1(QWidget* parent)
     : ui::Form(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ui::LayoutFont(11, false));
     resize(300, 200);
 
     // Later controls lie above earlier ones: creation order is stacking order.
@@ -77,6 +76,10 @@ TForm1::TForm1(QWidget* parent)
     CheckBox4 = new ui::CheckBox(QStringLiteral("A"), Panel3);
     Place(CheckBox4, 32, 64, 27, 19);
     CheckBox4->setToolTip(QStringLiteral("Autohide"));
+    // The four boxes share a panel 59 pixels wide: a narrow gap between box and letter keeps
+    // each letter whole.
+    for (ui::CheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4})
+        box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
 
     CheckBox7 = new ui::CheckBox(QStringLiteral("F"), Panel3);
     Place(CheckBox7, 32, 32, 26, 19);

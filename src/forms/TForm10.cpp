@@ -39,7 +39,7 @@ ui::Memo* hiddenMemo(QWidget* parent, const char* text, ui::PopupMenu* menu) {
 
 ui::Button* hiddenButton(QWidget* parent, const char* caption) {
     auto* b = new ui::Button(caption, parent);
-    Place(b, 690, 0, 60, 20);
+    Place(b, 640, 0, 100, 20); // room for "Save to Default dir", inside the window
     b->hide();
     return b;
 }

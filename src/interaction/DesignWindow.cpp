@@ -6,6 +6,7 @@
 #include "forms/TForm3.h"
 #include "interaction/DesignOptions.h"
 #include "platform/window/Screen.h"
+#include "platform/window/WindowPlace.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -77,7 +78,9 @@ void DesignFormCreate(DesignContext& ctx) {
         DesignWindowPlace(ReadDesignWindowPlace(ctx), integerEntry(Setting::MaxWindowLeft),
                           integerEntry(Setting::MaxWindowTop), f.frameGeometry().size(),
                           screenRects(), QPoint(work.x, work.y));
-    f.move(place);
+    // Its lower controls stay within reach: moved up or left just enough to fit the work area.
+    f.move(FitIntoWorkArea(place, f.frameGeometry().size(),
+                           QRect(work.x, work.y, work.width, work.height)));
 
     // The boxes start unticked, so each one ticked here runs its option handler.
     f.CheckBox5->SetChecked(Settings.Flag(Setting::BorderLess));

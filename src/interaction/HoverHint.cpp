@@ -10,6 +10,7 @@
 #include "interaction/KeyObjects.h"
 #include "platform/registry/RegStore.h"
 #include "platform/scene/Object.h"
+#include "platform/window/WindowPlace.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -30,7 +31,7 @@ void placeMenuPanel(TForm1& f) {
 }
 
 void placeHint(HoverContext& ctx, int x, int y) {
-    const QRect main = ctx.click->form1.geometry();
+    const QRect main = WindowGeometry(ctx.click->form1);
     int left = main.x() + x;
     if (ctx.links.cursorPos().x() > ctx.links.screenWidth() - kHintOffset)
         left -= kHintOffset;
@@ -59,8 +60,9 @@ void returnFromCollapsedBox(HoverContext& ctx) {
     if (!Settings.Equals(Setting::IdleModus, 0))
         return;
     TForm1& f = ctx.click->form1;
+    const QRect now = WindowGeometry(f);
     const QRect expanded = boxOf(WindowBox::Expanded);
-    if (f.geometry() != boxOf(WindowBox::Collapsed) || f.geometry() == expanded)
+    if (now != boxOf(WindowBox::Collapsed) || now == expanded)
         return;
     f.setGeometry(expanded);
     if (!autoHideHeld(f))

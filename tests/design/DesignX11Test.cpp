@@ -2,11 +2,14 @@
 // programs see of the main window when the design window's bars and touch boxes change.
 #include "design/DesignFixture.h"
 #include "forms/MainScene.h"
+#include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
 #include "platform/window/X11Inspect.h"
 #include "support/WaitFor.h"
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -118,6 +121,29 @@ TEST_F(DesignOnScreen, TheNextCreationOpensWhereTheWindowWasHidden) {
                form3->geometry().top() > 123;
     })) << form3->frameGeometry().x()
         << "," << form3->frameGeometry().y();
+}
+
+// A remembered place low on the screen: the window opens moved up just enough that its frame,
+// with the bars and buttons at its bottom, lies within the work area; its left stays.
+TEST_F(DesignOnScreen, ARememberedPlaceBelowTheWorkAreaMovesUpJustEnough) {
+    form3->hide();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    RegWriteInteger(kPlaceKey, "rememberpos", 1, HKEY_CURRENT_USER);
+    RegWriteInteger(kPlaceKey, "Left", 200, HKEY_CURRENT_USER);
+    RegWriteInteger(kPlaceKey, "Top", work.bottom() - 300, HKEY_CURRENT_USER);
+
+    CreateDesignWindow();
+    TrackWindowPlace(*form3).KeepInWorkArea();
+    form3->show();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const QRect frame = form3->frameGeometry();
+            return form3->isVisible() && frame.height() > form3->height() &&
+                   frame.bottom() == work.bottom() && frame.left() == 200;
+        },
+        10000))
+        << form3->frameGeometry().x() << "," << form3->frameGeometry().y() << " "
+        << form3->frameGeometry().width() << "x" << form3->frameGeometry().height();
 }
 
 // The links of the running program: the options reach the main window's window-manager

@@ -227,6 +227,8 @@ TEST_P(BrokenKeySet, EndsWithItsMessagePauseAndStatus) {
     const std::vector<Message> messages = f.Messages();
     if (c.message) {
         ASSERT_EQ(messages.size(), 1u) << run.Stderr();
+        // Captioned with the key set's name: with several key sets running, it says which.
+        EXPECT_EQ(messages[0].caption, f.Name());
         if (c.message->ends_with(", "))
             EXPECT_TRUE(messages[0].text.starts_with(*c.message)) << messages[0].text;
         else

@@ -55,11 +55,12 @@ public:
     int64_t StartNs() const { return startNs_; }
 
     bool Running();
-    // Polls `condition` (every 10 ms) until it holds or `timeout` passes.
-    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
-    bool WaitForExit(std::chrono::milliseconds timeout = 10s);
+    // Polls `condition` (every 10 ms) until it holds or `timeout` passes. The default deadlines
+    // hold on a loaded machine, where a start takes seconds.
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s);
+    bool WaitForExit(std::chrono::milliseconds timeout = 30s);
     // A line of standard error containing `text`.
-    bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout = 10s);
+    bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout = 30s);
     // The process's viewable window with that title (any title when empty). The deadline is
     // long: a whole start-up (GL, key set, scene) on a machine busy with other tests.
     std::optional<XWindow> WaitForWindow(const std::string& title = "",

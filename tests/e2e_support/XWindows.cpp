@@ -203,6 +203,15 @@ bool ClickAt(int x, int y, std::chrono::milliseconds hover) {
     return true;
 }
 
+bool MovePointerTo(int x, int y) {
+    const DisplayPtr d = Open();
+    if (!d)
+        return false;
+    XTestFakeMotionEvent(d.get(), -1, x, y, 0);
+    XSync(d.get(), False);
+    return true;
+}
+
 QColor PixelAt(const QImage& image, int x, int y) {
     if (!image.valid(x, y))
         return {};

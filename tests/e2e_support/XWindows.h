@@ -41,6 +41,10 @@ QImage CaptureScreen(int x, int y, int width, int height);
 // later, up. False without a display.
 bool ClickAt(int x, int y, std::chrono::milliseconds hover = std::chrono::milliseconds(100));
 
+// A user's pointer moving to (x, y) on the root window, without a click. False without a
+// display.
+bool MovePointerTo(int x, int y);
+
 // Pixel helpers.
 QColor PixelAt(const QImage& image, int x, int y);
 // Every channel within `tolerance`.

@@ -43,15 +43,21 @@ TEST_F(AutoHideX11Test, CollapsesAndComesBackOnTheScreen) {
         << "the window manager did not take the main window";
     MovePointer(200, 100);
     form1->CheckBox4->SetChecked(true);
-    WaitFor([] { return false; }, 300);
+    const QString expanded = "  Position: 100,50 (screen: 0)\n  Geometry: 300x200";
+    EXPECT_TRUE(WaitFor([&] { return XGeometry(form1.get()) == expanded; }, 10000))
+        << XGeometry(form1.get()).toStdString();
     EXPECT_TRUE(form1->isVisible());
-    EXPECT_EQ(XGeometry(form1.get()), "  Position: 100,50 (screen: 0)\n  Geometry: 300x200");
 
     MovePointer(900, 700);
     ASSERT_TRUE(WaitFor([&] { return form6->isVisible() && !form1->isVisible(); }))
         << "the window did not collapse";
     ASSERT_TRUE(WaitFor([&] { return x.FrameExtents(form6->winId()).size() == 4; }));
-    EXPECT_EQ(XGeometry(form6.get()), "  Position: 10,10 (screen: 0)\n  Geometry: 40x40");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return XGeometry(form6.get()) == "  Position: 10,10 (screen: 0)\n  Geometry: 40x40";
+        },
+        10000))
+        << XGeometry(form6.get()).toStdString();
     EXPECT_FALSE(form1->CheckBox4->Checked());
     EXPECT_EQ(rearm, 1);
 
@@ -61,9 +67,12 @@ TEST_F(AutoHideX11Test, CollapsesAndComesBackOnTheScreen) {
     MovePointer(31, 30);
     ASSERT_TRUE(WaitFor([&] { return form1->isVisible() && !form6->isVisible(); }))
         << "the window did not come back";
+    EXPECT_TRUE(WaitFor([&] { return XGeometry(form1.get()) == expanded; }, 10000))
+        << XGeometry(form1.get()).toStdString();
+    // Three ticks later it is still there: auto-hide waits to be re-armed by the view.
     WaitFor([] { return false; }, 300);
     EXPECT_TRUE(form1->isVisible());
-    EXPECT_EQ(XGeometry(form1.get()), "  Position: 100,50 (screen: 0)\n  Geometry: 300x200");
+    EXPECT_EQ(XGeometry(form1.get()), expanded);
 
     // A script's expanded box on the right and at the bottom of this 1920 x 1080 screen.
     WriteText("left", "right", "\\PosWindow\\MainMaxWindow");

@@ -39,15 +39,28 @@ std::string escapeLineBreaks(const std::string& text) {
     return out;
 }
 
-} // namespace
-
-const std::string& ProgramCaption() {
-    static const std::string caption = "Tolvane";
+std::string& programCaption() {
+    static std::string caption = "Tolvane";
     return caption;
 }
 
-void SetMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
-void SetPauseHook(PauseHook hook) { pauseHook() = std::move(hook); }
+} // namespace
+
+const std::string& ProgramCaption() {
+    return programCaption();
+}
+
+void SetProgramCaption(const std::string& caption) {
+    if (!caption.empty())
+        programCaption() = caption;
+}
+
+void SetMessageHook(MessageHook hook) {
+    messageHook() = std::move(hook);
+}
+void SetPauseHook(PauseHook hook) {
+    pauseHook() = std::move(hook);
+}
 
 void ShowMessage(const std::string& caption, const std::string& text) {
     if (messageHook()) {

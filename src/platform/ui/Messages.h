@@ -18,8 +18,10 @@ void ShowMessage(const std::string& caption, const std::string& text);
 // Waits `seconds` (scaled by TOLVANE_TEST_PAUSE_SCALE); nothing else runs meanwhile.
 void Pause(double seconds);
 
-// The caption the program's own message boxes carry.
+// The caption the program's own message boxes carry: the key set's name once start-up knows it
+// (with several key sets running, it says which one speaks), "Tolvane" before.
 const std::string& ProgramCaption();
+void SetProgramCaption(const std::string& caption);
 
 // Tests may capture messages in-process instead of through the environment.
 using MessageHook = std::function<void(const std::string& caption, const std::string& text)>;

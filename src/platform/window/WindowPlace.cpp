@@ -1,0 +1,154 @@
+#include "platform/window/WindowPlace.h"
+
+#include "platform/window/Screen.h"
+#include "platform/window/X11Display.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace tolvane {
+namespace {
+
+// How long a change the program asked for may stay on its way to the window manager before
+// the window system's answer counts again.
+constexpr int kOwnChangeInFlightMs = 1000;
+// The window manager places a frame in a few steps; the check comes once they are done.
+constexpr int kSettleMs = 50;
+// How many settle periods a shown window waits for its frame before it is fitted without.
+constexpr int kFrameWaits = 200;
+
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The window's place on the root window and its size, while it is viewable (it and every
+// ancestor mapped); nothing otherwise, or when the window went away meanwhile.
+std::optional<QRect> viewableGeometry(QWidget& w) {
+    Display* dpy = x11::AppDisplay();
+    if (dpy == nullptr || !w.testAttribute(Qt::WA_WState_Created) || !w.isWindow())
+        return std::nullopt;
+    const Window id = static_cast<Window>(w.winId());
+    XSync(dpy, False);
+    auto* old = XSetErrorHandler(ignoreErrors);
+    std::optional<QRect> result;
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(dpy, id, &attrs) != 0 && attrs.map_state == IsViewable) {
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XTranslateCoordinates(dpy, id, attrs.root, 0, 0, &x, &y, &child))
+            result = QRect(x, y, attrs.width, attrs.height);
+    }
+    XSync(dpy, False);
+    XSetErrorHandler(old);
+    return result;
+}
+
+} // namespace
+
+WindowPlace::WindowPlace(QWidget* window)
+    : QObject(window), window_(window), requested_(window->geometry()) {
+    ownChange_.start();
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(kSettleMs);
+    connect(&settleTimer_, &QTimer::timeout, this, [this] { settle(); });
+    window_->installEventFilter(this);
+}
+
+bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            // Spontaneous: reported by the window system; otherwise the program's own request.
+            if (event->spontaneous()) {
+                settleTimer_.start();
+            } else {
+                requested_ = window_->geometry();
+                ownChange_.restart();
+            }
+            break;
+        case QEvent::Show:
+            fitPending_ = keepInWorkArea_;
+            frameWaits_ = 0;
+            settleTimer_.start();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QRect WindowPlace::Geometry() {
+    const QRect toolkit = window_->geometry();
+    const std::optional<QRect> real = viewableGeometry(*window_);
+    if (!real || *real == toolkit)
+        return toolkit;
+    // The program's own change still on its way to the window manager: what it asked for is
+    // where the window goes (a late report of the old place must not undo it).
+    if (*real != requested_ && ownChange_.elapsed() < kOwnChangeInFlightMs)
+        return requested_;
+    // The toolkit's copy is wrong. Setting the place the window already has costs the window
+    // manager nothing and makes the copy right.
+    window_->setGeometry(*real);
+    return *real;
+}
+
+void WindowPlace::settle() {
+    if (!window_->isVisible())
+        return;
+    const bool mapped = viewableGeometry(*window_).has_value();
+    (void)Geometry();
+    if (!fitPending_)
+        return;
+    // The window manager maps the window and reports its frame a moment after the show (on a
+    // loaded machine, seconds); a window it leaves unframed has no frame to wait for.
+    const bool framed = !window_->windowFlags().testFlag(Qt::FramelessWindowHint);
+    const bool frameKnown = !framed || window_->frameGeometry() != window_->geometry();
+    if ((!mapped || !frameKnown) && ++frameWaits_ < kFrameWaits) {
+        settleTimer_.start();
+        return;
+    }
+    fitPending_ = false;
+    const ScreenRect work = PrimaryWorkArea();
+    if (work.width <= 0 || work.height <= 0)
+        return;
+    const QRect frame = window_->frameGeometry();
+    const QPoint fitted = FitIntoWorkArea(frame.topLeft(), frame.size(),
+                                          QRect(work.x, work.y, work.width, work.height));
+    if (fitted != frame.topLeft())
+        window_->move(fitted);
+}
+
+WindowPlace& TrackWindowPlace(QWidget& window) {
+    // By type, not through the meta-object system: the tracker declares no meta-object.
+    for (QObject* child : window.children())
+        if (auto* place = dynamic_cast<WindowPlace*>(child))
+            return *place;
+    return *new WindowPlace(&window);
+}
+
+QRect WindowGeometry(QWidget& window) {
+    return TrackWindowPlace(window).Geometry();
+}
+
+QPoint FitIntoWorkArea(QPoint place, QSize size, const QRect& workArea) {
+    int x = place.x(), y = place.y();
+    // In 64 bits: a place far out must not wrap.
+    const long long right = static_cast<long long>(workArea.x()) + workArea.width();
+    const long long bottom = static_cast<long long>(workArea.y()) + workArea.height();
+    if (x + static_cast<long long>(size.width()) > right)
+        x = static_cast<int>(right - size.width());
+    if (y + static_cast<long long>(size.height()) > bottom)
+        y = static_cast<int>(bottom - size.height());
+    x = std::max(x, workArea.x());
+    y = std::max(y, workArea.y());
+    return {x, y};
+}
+
+} // namespace tolvane

@@ -1,0 +1,154 @@
+// The real program's windows under a window manager are where the program thinks they are: with
+// auto-hide on, the window collapses behind its picture, comes back from it, and then stays up
+// while the pointer works over the keys, round after round; and the key-hint popup comes up
+// under the pointer, which it can only do when the program knows where its window is.
+#include "e2e_support/KeySetFixture.h"
+#include "e2e_support/ProgramRun.h"
+#include "e2e_support/XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+using namespace tolvane::e2e;
+
+namespace {
+
+// The expanded box is far from the screen's origin, so a window taken to be at 0,0 shows.
+constexpr int kLeft = 640, kTop = 360, kWidth = 400, kHeight = 300;
+constexpr int kMinLeft = 20, kMinTop = 20, kMinSize = 60;
+
+// The window as it stands now, or nothing once it is gone.
+std::optional<XWindow> Now(unsigned long id) {
+    for (const XWindow& c : ClientWindows())
+        if (c.id == id)
+            return c;
+    return std::nullopt;
+}
+
+bool ViewableAt(unsigned long id, int x, int y, int width, int height) {
+    const std::optional<XWindow> w = Now(id);
+    return w && w->viewable && w->x == x && w->y == y && w->width == width && w->height == height;
+}
+
+bool Viewable(unsigned long id) {
+    const std::optional<XWindow> w = Now(id);
+    return w && w->viewable;
+}
+
+// A viewable window of the run other than `except`, at (x, y) with that size.
+std::string Describe(ProgramRun& run) {
+    std::string out;
+    for (const XWindow& w : run.Windows())
+        out += std::to_string(w.id) + " '" + w.title + "' " + std::to_string(w.x) + "," +
+               std::to_string(w.y) + " " + std::to_string(w.width) + "x" +
+               std::to_string(w.height) + (w.viewable ? " viewable" : "") + "\n";
+    return out;
+}
+
+std::optional<XWindow> OtherViewableAt(ProgramRun& run, unsigned long except, int x, int y,
+                                       int width, int height) {
+    for (const XWindow& w : run.Windows())
+        if (w.id != except && w.viewable && w.x == x && w.y == y && w.width == width &&
+            w.height == height)
+            return w;
+    return std::nullopt;
+}
+
+TEST(WindowGeometry, AutoHideReturnsAndStaysUpWhileThePointerWorksOverTheKeys) {
+    KeySetFixture f("Keys");
+    KeySpec key; // one red plane over the whole view: every point of the window is over it
+    key.width = key.height = "2000";
+    f.keys.keys.push_back(key);
+    f.keys.Setting(1, std::to_string(kLeft));
+    f.keys.Setting(2, std::to_string(kTop));
+    f.keys.Setting(3, std::to_string(kWidth));
+    f.keys.Setting(4, std::to_string(kHeight));
+    f.keys.Setting(6, "1"); // auto-hide
+    f.keys.Setting(7, std::to_string(kMinLeft));
+    f.keys.Setting(8, std::to_string(kMinTop));
+    f.keys.Setting(9, std::to_string(kMinSize));
+    f.keys.Setting(10, std::to_string(kMinSize));
+    f.keys.Setting(12, "0"); // no idle mode
+    f.keys.Setting(18, "1"); // borderless: the view fills the window
+    f.keys.Setting(19, "0"); // no menu panel
+    f.keys.Setting(23, "1"); // hints
+    f.Write();
+
+    const int insideX = kLeft + kWidth / 2, insideY = kTop + kHeight / 2;
+    ProgramRun run(f);
+    // With auto-hide on the window starts on its collapsed box, and at once gives way to its
+    // picture while the pointer is elsewhere.
+    unsigned long id = 0;
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            for (const XWindow& w : run.Windows())
+                if (w.title == f.Caption())
+                    id = w.id;
+            return id != 0 && OtherViewableAt(run, id, kMinLeft, kMinTop, kMinSize, kMinSize);
+        },
+        30s))
+        << run.Stderr() << Describe(run);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The pointer leaves: the window collapses behind its picture.
+        MovePointerTo(1600, 950);
+        std::optional<XWindow> picture;
+        ASSERT_TRUE(run.WaitFor(
+            [&] {
+                picture = OtherViewableAt(run, id, kMinLeft, kMinTop, kMinSize, kMinSize);
+                return picture && !Viewable(id);
+            },
+            10s))
+            << "the window did not collapse\n"
+            << Describe(run);
+
+        // The pointer onto the picture: the window comes back on its expanded box.
+        MovePointerTo(kMinLeft + 20, kMinTop + 20);
+        MovePointerTo(kMinLeft + 21, kMinTop + 21);
+        ASSERT_TRUE(run.WaitFor(
+            [&] { return ViewableAt(id, kLeft, kTop, kWidth, kHeight) && !Viewable(picture->id); },
+            10s))
+            << "the window did not come back\n"
+            << Describe(run);
+        ASSERT_TRUE(run.WaitFor(
+            [&] {
+                return ShareOf(CaptureScreen(kLeft, kTop, kWidth, kHeight), QColor(255, 0, 0)) >
+                       0.5;
+            },
+            30s))
+            << "the key is not drawn";
+
+        // The pointer works over the keys for a second: the window stays up on its box.
+        // Auto-hide is re-armed by the first move and tested on every tick of 100 ms.
+        for (int step = 0; step < 20; ++step) {
+            MovePointerTo(insideX + step % 5, insideY + step % 3);
+            std::this_thread::sleep_for(50ms);
+            ASSERT_TRUE(ViewableAt(id, kLeft, kTop, kWidth, kHeight))
+                << "collapsed again after " << (step + 1) * 50 << " ms over the keys\n"
+                << Describe(run);
+        }
+    }
+
+    // A hover over the key: the popup comes up under the pointer (20 pixels below it). Its
+    // size follows its text, its place only the pointer and the window's place.
+    const int hoverX = insideX + 10, hoverY = insideY + 10;
+    MovePointerTo(hoverX - 1, hoverY);
+    MovePointerTo(hoverX, hoverY);
+    EXPECT_TRUE(run.WaitFor(
+        [&] {
+            for (const XWindow& w : run.Windows())
+                if (w.id != id && w.viewable && w.x == hoverX && w.y == hoverY + 20)
+                    return true;
+            return false;
+        },
+        10s))
+        << "no hint popup at " << hoverX << "," << hoverY + 20 << "\n"
+        << Describe(run);
+    EXPECT_TRUE(ViewableAt(id, kLeft, kTop, kWidth, kHeight));
+    EXPECT_TRUE(f.Messages().empty());
+}
+
+} // namespace
