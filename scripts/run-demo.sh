@@ -13,7 +13,7 @@ bash "$root/scripts/install-deps.sh"
 build=${TOLVANE_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" \
-  --target tolvane tolvane-reg tolvane-ahk tolvane_ahk_gui demo_assets
+  --target tolvane tolvane-reg tolvane-ahk tolvane_ahk_gui tolvane_ahk_desktop demo_assets
 demo=$root/run/demo
 rm -rf "$demo"
 mkdir -p "$demo"
@@ -22,7 +22,7 @@ cp -r "$build/examples/demo/." "$demo/"
 cp "$build/src/tolvane" "$demo/Demo"
 # The scripts' tools: the interpreter finds its GUI module (message boxes, the clipboard)
 # beside itself.
-for tool in tools/reg/tolvane-reg tools/ahk/tolvane-ahk tools/ahk/tolvane-ahk-gui.so; do
+for tool in tools/reg/tolvane-reg tools/ahk/tolvane-ahk tools/ahk/tolvane-ahk-gui.so tools/ahk/tolvane-ahk-desktop.so; do
   cp "$build/$tool" "$demo/"
 done
 cd "$demo"

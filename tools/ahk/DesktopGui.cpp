@@ -1,13 +1,11 @@
 #include "DesktopGui.h"
 
+#include "Module.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace tolvane::ahk {
 
@@ -36,20 +34,8 @@ DesktopGui* DesktopGui::Get() {
     if (tried)
         return gui.api_ ? &gui : nullptr;
     tried = true;
-    // Beside the interpreter (the build tree), then where an install beside it puts it, then
-    // where the configured install puts it.
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    std::vector<std::string> candidates;
-    if (!ec) {
-        candidates.push_back((self.parent_path() / "tolvane-ahk-gui.so").string());
-        candidates.push_back((self.parent_path() / TOLVANE_AHK_GUI_FROM_BIN).string());
-    }
-    candidates.push_back(TOLVANE_AHK_GUI_MODULE);
-    for (const std::string& path : candidates) {
-        void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
-            continue;
+    if (void* lib =
+            OpenModule("tolvane-ahk-gui.so", TOLVANE_AHK_GUI_FROM_BIN, TOLVANE_AHK_GUI_MODULE)) {
         static Api api;
         if (bind(lib, "tolvane_ahk_gui_clipboard", api.clipboard) &&
             bind(lib, "tolvane_ahk_gui_set_clipboard", api.setClipboard) &&
@@ -65,7 +51,7 @@ DesktopGui* DesktopGui::Get() {
     std::fprintf(stderr,
                  "tolvane-ahk: the clipboard and message boxes are not available (%s "
                  "not found)\n",
-                 candidates.back().c_str());
+                 TOLVANE_AHK_GUI_MODULE);
     return nullptr;
 }
 

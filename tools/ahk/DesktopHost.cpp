@@ -346,3 +346,8 @@ void DesktopHost::RunUntil(const std::function<bool()>& done) {
 }
 
 } // namespace tolvane::ahk
+
+extern "C" __attribute__((visibility("default"))) tolvane::ahk::DesktopHost*
+tolvane_ahk_desktop_create() {
+    return new tolvane::ahk::DesktopHost();
+}

@@ -2,6 +2,8 @@
 // The real host of a running script: programs start through the process layer, keys go out
 // through the keyboard layer's backend, hotkeys are grabbed on the X11 root window, the
 // clipboard and message boxes come from Qt, loaded only when a script first needs them.
+// It is built as a module of its own (with the X libraries), which the interpreter loads only
+// when a script first needs the desktop (see LazyHost).
 #include "ScriptHost.h"
 #include "ScriptParser.h"
 
@@ -28,9 +30,9 @@ public:
 
     // Grabs every hotkey on the root window; one that another program holds is followed
     // through raw key events instead. False with `error` set when there is no display.
-    bool GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* error);
+    virtual bool GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* error);
     // Runs hotkeys as they come until `done` says so.
-    void RunUntil(const std::function<bool()>& done);
+    virtual void RunUntil(const std::function<bool()>& done);
     // Called with the hotkey's index when one is pressed.
     std::function<void(int)> onHotkey;
     // True once the script has ended (a hotkey ran ExitApp): a Sleep stops waiting then.
@@ -46,3 +48,6 @@ private:
 };
 
 } // namespace tolvane::ahk
+
+// The module's entry point: a new host, owned by the caller.
+extern "C" tolvane::ahk::DesktopHost* tolvane_ahk_desktop_create();

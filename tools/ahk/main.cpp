@@ -1,8 +1,8 @@
 // tolvane-ahk SCRIPT [ARGS...]: runs a key script (--help and --version say what it is). A script
 // with a line outside the language this interpreter knows is refused as a whole (exit status 2)
 // before any line runs.
-#include "DesktopHost.h"
 #include "Interpreter.h"
+#include "LazyHost.h"
 #include "ScriptParser.h"
 
 #include <cstdio>
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", FormatParseError(path, *parsed.error).c_str());
         return 2;
     }
-    DesktopHost host;
+    LazyHost host;
     Interpreter script(std::move(*parsed.program), host, path,
                        std::vector<std::string>(argv + 2, argv + argc));
     host.onHotkey = [&](int index) { script.RunHotkey(index); };
