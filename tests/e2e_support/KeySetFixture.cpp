@@ -14,9 +14,11 @@ namespace tolvane::e2e {
 
 namespace {
 
+// A relative folder from the environment is taken from the current folder now: the paths go
+// into key files and are used from the key set's folder.
 fs::path FromBuildDir(const char* relative, const char* builtIn) {
     if (const char* dir = std::getenv("TOLVANE_BUILD_DIR"); dir && *dir)
-        return fs::path(dir) / relative;
+        return fs::absolute(fs::path(dir) / relative);
     return builtIn;
 }
 
@@ -57,7 +59,7 @@ void LayOutDemo(KeySetFixture& f) {
     if (f.Name() != "Demo")
         throw std::invalid_argument("LayOutDemo: the fixture must be named Demo");
     const char* src = std::getenv("TOLVANE_SOURCE_DIR");
-    const fs::path source = src && *src ? fs::path(src) : fs::path(TOLVANE_E2E_SOURCE_DIR);
+    const fs::path source = src && *src ? fs::absolute(src) : fs::path(TOLVANE_E2E_SOURCE_DIR);
     const fs::path built = FromBuildDir("examples/demo", TOLVANE_E2E_DEMO_BUILT);
     fs::create_directories(f.SetDir());
     const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
