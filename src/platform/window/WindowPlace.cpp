@@ -7,9 +7,13 @@
 #include <QWidget>
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace tolvane {
 namespace {
@@ -22,30 +26,43 @@ constexpr int kSettleMs = 50;
 // How many settle periods a shown window waits for its frame before it is fitted without.
 constexpr int kFrameWaits = 200;
 
-int ignoreErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-
 // The window's place on the root window and its size, while it is viewable (it and every
-// ancestor mapped); nothing otherwise, or when the window went away meanwhile.
+// ancestor mapped); nothing otherwise, or when the window went away meanwhile. The window
+// timer asks this every tick: the three questions go out together and cost one round trip to
+// the X server (the window's errors come back with the answers, not to a handler), where one
+// after the other with a sync before and after cost four.
 std::optional<QRect> viewableGeometry(QWidget& w) {
     Display* dpy = x11::AppDisplay();
-    if (dpy == nullptr || !w.testAttribute(Qt::WA_WState_Created) || !w.isWindow())
+    xcb_connection_t* c = x11::AppConnection();
+    if (dpy == nullptr || c == nullptr || !w.testAttribute(Qt::WA_WState_Created) || !w.isWindow())
         return std::nullopt;
-    const Window id = static_cast<Window>(w.winId());
-    XSync(dpy, False);
-    auto* old = XSetErrorHandler(ignoreErrors);
-    std::optional<QRect> result;
-    XWindowAttributes attrs;
-    if (XGetWindowAttributes(dpy, id, &attrs) != 0 && attrs.map_state == IsViewable) {
-        int x = 0, y = 0;
-        Window child = 0;
-        if (XTranslateCoordinates(dpy, id, attrs.root, 0, 0, &x, &y, &child))
-            result = QRect(x, y, attrs.width, attrs.height);
+    const auto id = static_cast<xcb_window_t>(w.winId());
+    // The window's root is known only from the answer; the display's default root is it on
+    // every ordinary setup, and a wrong guess is asked again.
+    xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(dpy));
+    const xcb_get_window_attributes_cookie_t attrsAsked = xcb_get_window_attributes(c, id);
+    const xcb_get_geometry_cookie_t sizeAsked = xcb_get_geometry(c, id);
+    xcb_translate_coordinates_cookie_t placeAsked = xcb_translate_coordinates(c, id, root, 0, 0);
+    auto answer = [](auto* reply, xcb_generic_error_t* error) {
+        std::free(error);
+        return std::unique_ptr<std::remove_pointer_t<decltype(reply)>, decltype(&std::free)>(
+            reply, &std::free);
+    };
+    xcb_generic_error_t* error = nullptr;
+    auto attrs = answer(xcb_get_window_attributes_reply(c, attrsAsked, &error), error);
+    error = nullptr;
+    auto size = answer(xcb_get_geometry_reply(c, sizeAsked, &error), error);
+    if (size && size->root != root) {
+        xcb_discard_reply(c, placeAsked.sequence);
+        root = size->root;
+        placeAsked = xcb_translate_coordinates(c, id, root, 0, 0);
     }
-    XSync(dpy, False);
-    XSetErrorHandler(old);
-    return result;
+    error = nullptr;
+    auto place = answer(xcb_translate_coordinates_reply(c, placeAsked, &error), error);
+    if (!attrs || !size || !place || attrs->map_state != XCB_MAP_STATE_VIEWABLE ||
+        !place->same_screen)
+        return std::nullopt;
+    return QRect(place->dst_x, place->dst_y, size->width, size->height);
 }
 
 } // namespace
