@@ -2,6 +2,7 @@
 
 #include "forms/TForm1.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Timer.h"
 
 #include <cstdio>
@@ -36,6 +37,7 @@ void StopFailedChannel(TForm1& form, ui::Timer& own, const std::string& message,
         }
     }
     ShowMessage(ProgramCaption(), message);
+    MarkErrorEnd();
     form.close();
 }
 

@@ -16,7 +16,7 @@ void startsound1Click(MainScene& scene) {
 }
 
 std::string SoundRequestError(const std::string& soundName) {
-    return "error, cannot play sound file " + soundName;
+    return "error, cannot play sound file " + EchoedValue(soundName);
 }
 
 void SoundTimer1Timer(MainScene& scene) {

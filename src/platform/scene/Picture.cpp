@@ -1,8 +1,10 @@
 #include "platform/scene/Picture.h"
 
+#include "platform/files/KeySetFile.h"
+
+#include <QBuffer>
 #include <QImageReader>
 
-#include <fstream>
 #include <map>
 #include <tuple>
 
@@ -46,11 +48,21 @@ std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, Lo
             return picture;
         }
     }
-    if (!std::ifstream(canonical, std::ios::binary).is_open()) {
-        st = LoadStatus::Unreadable;
+    // Read whole with the picture limit: a picture of gigabytes, or a link swapped for a pipe
+    // meanwhile, must not hold the program.
+    FileBytes bytes = ReadKeySetFile(canonical, KeySetFileKind::Picture);
+    if (!bytes.ok()) {
+        st = bytes.status == FileReadStatus::Missing || bytes.status == FileReadStatus::NotAFile
+                 ? LoadStatus::NotFound
+                 : LoadStatus::Unreadable;
         return nullptr;
     }
-    QImageReader reader(QString::fromStdString(canonical.string()));
+    QByteArray data =
+        QByteArray::fromRawData(bytes.bytes.data(), static_cast<qsizetype>(bytes.bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // The name's extension is only a hint: a picture whose extension lies is read by content.
+    QImageReader reader(&buffer, QByteArray::fromStdString(canonical.extension().string()).mid(1));
     QImage image = reader.read();
     if (image.isNull()) {
         st = LoadStatus::Undecodable;

@@ -39,17 +39,30 @@ std::string escapeLineBreaks(const std::string& text) {
     return out;
 }
 
+std::string cut(const std::string& text, std::size_t limit) {
+    return text.size() <= limit ? text : text.substr(0, limit) + "...";
+}
+
 } // namespace
+
+std::string EchoedValue(const std::string& value) {
+    return cut(value, EchoedValueLimit);
+}
 
 const std::string& ProgramCaption() {
     static const std::string caption = "Tolvane";
     return caption;
 }
 
-void SetMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
-void SetPauseHook(PauseHook hook) { pauseHook() = std::move(hook); }
+void SetMessageHook(MessageHook hook) {
+    messageHook() = std::move(hook);
+}
+void SetPauseHook(PauseHook hook) {
+    pauseHook() = std::move(hook);
+}
 
-void ShowMessage(const std::string& caption, const std::string& text) {
+void ShowMessage(const std::string& caption, const std::string& fullText) {
+    const std::string text = cut(fullText, MessageTextLimit);
     if (messageHook()) {
         messageHook()(caption, text);
         return;
