@@ -1,14 +1,33 @@
 // tolvane-ahk SCRIPT [ARGS...]: runs a key script. A script with a line outside the language
-// this interpreter knows is refused as a whole (exit status 2) before any line runs.
+// this interpreter knows is refused as a whole (exit status 2) before any line runs, and so is
+// a script that is no regular file or is larger than any script needs to be.
 #include "DesktopHost.h"
 #include "Interpreter.h"
 #include "ScriptParser.h"
 
+#include "platform/files/KeySetFile.h"
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 using namespace tolvane::ahk;
+
+namespace {
+
+// Scripts are a few kilobytes; the limit only keeps a wrong file from filling the memory.
+constexpr std::uintmax_t ScriptFileLimit = 16u * 1024u * 1024u;
+
+const char* whyNotRead(tolvane::FileReadStatus status) {
+    switch (status) {
+    case tolvane::FileReadStatus::NotAFile:
+        return "the script is not a regular file";
+    case tolvane::FileReadStatus::TooLarge:
+        return "the script is larger than 16 MB";
+    default:
+        return "cannot read the script";
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -16,13 +35,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string path = argv[1];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: error, cannot read the script\n", path.c_str());
+    const tolvane::FileBytes file = tolvane::ReadRegularFile(path, ScriptFileLimit);
+    if (!file.ok()) {
+        std::fprintf(stderr, "%s: error, %s\n", path.c_str(), whyNotRead(file.status));
         return 2;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ParseResult parsed = ParseScript(text);
+    ParseResult parsed = ParseScript(file.bytes);
     if (parsed.error) {
         std::fprintf(stderr, "%s\n", FormatParseError(path, *parsed.error).c_str());
         return 2;
