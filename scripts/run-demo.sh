@@ -1,29 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, lays the demo key set out in ./run/demo with the program
-# copied beside its key file, and starts it from that folder.
+# Lays the demo key set out in ./run/demo with the program copied beside its key file, and
+# starts it from that folder. Needs an X11 display; builds only what the demo uses: the
+# program, the registry tool, the interpreter with its GUI module, and the demo's media.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
-build=${TOLVANE_BUILD_DIR:-$root/build}
-demo=$root/run/demo
-rm -rf "$demo"
-mkdir -p "$demo"
-if [ -d "$root/examples/demo" ]; then
-  cp -r "$root/examples/demo/." "$demo/"
-fi
-if [ -d "$build/examples/demo" ]; then
-  cp -r "$build/examples/demo/." "$demo/"
-fi
-cp "$build/src/tolvane" "$demo/Demo"
-for tool in tools/reg/tolvane-reg tools/ahk/tolvane-ahk; do
-  [ -x "$build/$tool" ] && cp "$build/$tool" "$demo/"
-done
 if [ -z "${DISPLAY:-}" ]; then
-  echo "No display: Tolvane needs an X11 session. To try it without one:" >&2
+  echo "No display: Tolvane needs an X11 session (DISPLAY is not set). To try it without one:" >&2
   echo "  Xvfb :99 -screen 0 1280x800x24 & DISPLAY=:99 bash scripts/run-demo.sh" >&2
   exit 1
 fi
+bash "$root/scripts/install-deps.sh"
+build=${TOLVANE_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" \
+  --target tolvane tolvane-reg tolvane-ahk tolvane_ahk_gui demo_assets
+demo=$root/run/demo
+rm -rf "$demo"
+mkdir -p "$demo"
+cp -r "$root/examples/demo/." "$demo/"
+cp -r "$build/examples/demo/." "$demo/"
+cp "$build/src/tolvane" "$demo/Demo"
+# The scripts' tools: the interpreter finds its GUI module (message boxes, the clipboard)
+# beside itself.
+for tool in tools/reg/tolvane-reg tools/ahk/tolvane-ahk tools/ahk/tolvane-ahk-gui.so; do
+  cp "$build/$tool" "$demo/"
+done
 cd "$demo"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
 exec ./Demo

@@ -1,6 +1,7 @@
 // What the key and picture channels cost: the five key channels and the five picture channels
 // poll every 50 ms for as long as the program runs, so their idle tick must stay a handful of
-// registry reads; a command on a range of all 2000 keys must fit in one tick.
+// registry reads; a command on a range of all 2000 keys must fit in one tick, and so must a
+// picture list whose count is missing. Exits with 1 when that last one takes 5 ms or more.
 // Runs on a temporary hive; prints one line per measurement.
 #include "channel/KeyChannels.h"
 #include "channel/PictureChannels.h"
@@ -87,7 +88,25 @@ int main() {
     std::printf("a command on 1999 keys: %.2f ms mean, %.2f ms worst\n", total / commands * 1e3,
                 worst * 1e3);
 
+    // A picture trigger whose list has no count: the entries that exist (here 20, none reaching
+    // a key) are found by one listing, not by asking for 99999 numbers in turn.
+    const std::string pictureKey = PictureChannelKey(keySetKey, 2);
+    for (int j = 1; j <= 20; ++j)
+        RegWriteString(pictureKey, std::to_string(j * 3), "1[2001;2001;none.png]",
+                       HKEY_CURRENT_USER);
+    const int runs = 20;
+    double slowest = 0;
+    for (int i = 0; i < runs; ++i) {
+        RegWriteInteger(pictureKey, "0Auto", 1, HKEY_CURRENT_USER);
+        t = Clock::now();
+        pictures[1]->Tick();
+        slowest = std::max(slowest, Seconds(t));
+    }
+    constexpr double bound = 0.005;
+    std::printf("a picture trigger without its count: %.2f ms worst (bound %.0f ms)\n",
+                slowest * 1e3, bound * 1e3);
+
     RegReopen();
     fs::remove_all(dir);
-    return 0;
+    return slowest < bound ? 0 : 1;
 }

@@ -9,11 +9,14 @@
 #include "channel/Taskbar.h"
 #include "channel/WindowCommands.h"
 #include "core/DeferredStart.h"
+#include "core/KeyFileWriter.h"
+#include "core/KeySave.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
 #include "core/RegistryDefaults.h"
 #include "core/Startup.h"
 #include "core/StartupTiming.h"
+#include "editor/CommandEditor.h"
 #include "editor/EditorHandlers.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
@@ -25,10 +28,13 @@
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
 #include "interaction/DesignButtons.h"
+#include "interaction/DesignSave.h"
 #include "interaction/DesignWindow.h"
 #include "interaction/HoverHint.h"
 #include "interaction/KeyClick.h"
+#include "interaction/KeySetClone.h"
 #include "interaction/MoveMode.h"
+#include "interaction/RangeSet.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/window/WindowState.h"
@@ -177,11 +183,51 @@ int RunProgram(int argc, char** argv) {
         buttonLinks.setSceneScale = [](float s) { Form1Scene->GLCamera1->SetSceneScale(s); };
         InstallDesignButtons(*Form3, std::move(buttonLinks));
     });
+    // Its way to the key file: Reload, Save and Restart, Create new Quibs; and Range Set.
+    ui::RunGuarded([&] {
+        DesignSaveLinks saveLinks;
+        saveLinks.context = [] { return SaveContextOf(*Form1); };
+        saveLinks.editor = Form7;
+        saveLinks.camera = Form1Scene->GLCamera1;
+        saveLinks.screen = links.screen;
+        InstallDesignSave(*Form3, std::move(saveLinks));
+        InstallRangeSet(*Form3);
+    });
+    // "Create New" of the create panel regenerates the key file the way "Reload" does,
+    // straight through the writer, and quits the way the menu panel's "Q" does.
+    ui::RunGuarded([&] {
+        CloneLinks clone;
+        clone.keySetName = KeySetName;
+        clone.startDir = StartDirectory();
+        clone.programPath = Form1->ProgramPath;
+        clone.reload = [screen = links.screen] {
+            return KeyFileWriter(*Form3, *Form7, *Form1Scene->GLCamera1, screen);
+        };
+        clone.editor = Form7;
+        clone.quit = [] { Form1->Button9->OnClick.Dispatch(); };
+        InstallCreateNew(*Form3, std::move(clone));
+    });
     // The text editor, the collapsed-window picture, the key-hint popup, the command editor's
     // tool bar and the main window's edit menu.
     ui::RunGuarded([&] {
         editor::InstallEditorHandlers(*Form1, *Form6, *Form7, *Form8, *Form10,
                                       KeySetKey(KeySetName), AutohideRearm);
+    });
+    // The command editor: its place, key loading, Set, the sliders, the pickers and the
+    // regenerate, save and restart road of the design window.
+    std::shared_ptr<editor::CommandEditor> commandEditor;
+    ui::RunGuarded([&] {
+        editor::CommandEditorLinks editorLinks;
+        editorLinks.keySetKey = KeySetKey(KeySetName);
+        editorLinks.startDir = StartDirectory();
+        editorLinks.firstKeyText = [] { return Form3->Label5->Caption(); };
+        editorLinks.lastKeyText = [] { return Form3->Label26->Caption(); };
+        const ScreenInfo screen = links.screen;
+        editorLinks.reloadSaveRestart = [screen] {
+            return KeyFileWriter(*Form3, *Form7, *Form1Scene->GLCamera1, screen) &&
+                   SaveAndRestart(*Form1, *Form7);
+        };
+        commandEditor = editor::InstallCommandEditor(*Form10, std::move(editorLinks));
     });
     // The key click: press, release, auto-repeat and the touch pointer sampling on the view
     // and the main window's timers.
@@ -192,6 +238,10 @@ int RunProgram(int argc, char** argv) {
         clickLinks.scriptPlace = [] { return KeySetScriptPlace(); };
         clickLinks.form8 = Form8;
         clickLinks.form10 = Form10;
+        if (commandEditor)
+            clickLinks.loadKeyIntoEditor = [commandEditor](int key) {
+                editor::LoadClickedKey(*commandEditor, key);
+            };
         click = InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
     });
     // Hover and drag: the view's pointer moves fill the hint popup and, in design mode, drag
@@ -201,9 +251,12 @@ int RunProgram(int argc, char** argv) {
             InstallHoverAndDrag(click, *Form8, AutohideRearm);
     });
     // The key and picture channels: scripts move, size, turn, hide, show and retexture keys.
+    // With design work open (design mode, or the command editor shown) a failing channel goes
+    // back to idle rather than close the program and lose that work.
     ui::RunGuarded([&] {
-        InstallKeyChannels(*Form1, KeySetKey(KeySetName));
-        InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory());
+        const DesignWorkOpen editorShown = [] { return Form10 && Form10->isVisible(); };
+        InstallKeyChannels(*Form1, KeySetKey(KeySetName), editorShown);
+        InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory(), editorShown);
     });
     // The window command timer with auto-hide and idle mode, and the mix poller: scripts
     // restart, hide and place the window, show and hide groups, move the camera, zoom, send
@@ -225,7 +278,6 @@ int RunProgram(int argc, char** argv) {
         InstallMainControls(*Form1, *Form3, *Form7, *Form8, InstallMoveMode(*Form1, *Form4, *Form5),
                             MainControlsLinksFor(*Form1, [] { return KeySetScriptPlace(); }));
     });
-    // Still to come: the command editor's window (src/editor).
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 

@@ -33,6 +33,10 @@ bool AutoHide::MoveMode() const {
     return w_.form1.CheckBox3->Checked();
 }
 
+bool AutoHide::AutoHideHeld() const {
+    return w_.form1.CheckBox2->Checked() || MoveMode();
+}
+
 // Writes the box only when the window is not on it already: a geometry request to the window
 // system every 100 ms would be work for nothing.
 void AutoHide::SetBoxIfDifferent(bool expanded) {
@@ -132,6 +136,10 @@ void AutoHide::PointerOver() {
 
 void AutoHide::Step(QPoint cursorPos) {
     TForm1& f = w_.form1;
+    // Design and move mode keep auto-hide as the user set it: a re-arm left pending from
+    // before lapses rather than collapse the window under the work later.
+    if (AutoHideHeld())
+        rearm_ = 0;
     if (f.CheckBox4->Checked()) {
         if (PointerInside(f.geometry(), cursorPos))
             ExpandWithAutoHide();
@@ -162,7 +170,8 @@ void AutoHide::Image2MouseMove() {
     TForm1& f = w_.form1;
     SetBoxIfDifferent(true);
     f.GLSceneViewer1->show();
-    rearm_ = 1;
+    if (!AutoHideHeld())
+        rearm_ = 1;
     f.show();
     f.raise();
 }

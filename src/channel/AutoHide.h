@@ -62,6 +62,8 @@ private:
     void HintRefresh();
     void HideHintWhenOff();
     bool MoveMode() const;
+    // Design or move mode: nothing re-arms auto-hide meanwhile.
+    bool AutoHideHeld() const;
     void SetBoxIfDifferent(bool expanded);
 
     AutoHideWindows w_;

@@ -9,6 +9,25 @@
 #include <exception>
 
 namespace tolvane {
+namespace {
+
+// Runs the channel's reset; says whether it completed.
+bool resetValues(const std::string& message, const std::function<void()>& reset) {
+    if (!reset)
+        return true;
+    try {
+        reset();
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tolvane: %s: cannot reset the values: %s\n", message.c_str(),
+                     e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tolvane: %s: cannot reset the values\n", message.c_str());
+    }
+    return false;
+}
+
+} // namespace
 
 std::optional<std::string> TickFailure(const std::function<void()>& tick) {
     try {
@@ -21,24 +40,29 @@ std::optional<std::string> TickFailure(const std::function<void()>& tick) {
     }
 }
 
+bool DesignWorkIsOpen(TForm1& form, const DesignWorkOpen& more) {
+    return form.CheckBox2->Checked() || (more && more());
+}
+
 void StopFailedChannel(TForm1& form, ui::Timer& own, const std::string& message,
-                       const std::string& reason, const std::function<void()>& reset) {
-    form.Timerautohide1->SetEnabled(false);
+                       const std::string& reason, const std::function<void()>& reset,
+                       const DesignWorkOpen& more) {
+    // Asked before the box: what the user sees now decides, not what changes meanwhile.
+    const bool keepRunning = DesignWorkIsOpen(form, more);
+    if (!keepRunning)
+        form.Timerautohide1->SetEnabled(false);
     own.SetEnabled(false);
     std::fprintf(stderr, "tolvane: %s: %s\n", message.c_str(), reason.c_str());
-    if (reset) {
-        try {
-            reset();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "tolvane: %s: cannot reset the values: %s\n", message.c_str(),
-                         e.what());
-        } catch (...) {
-            std::fprintf(stderr, "tolvane: %s: cannot reset the values\n", message.c_str());
-        }
-    }
+    const bool idle = resetValues(message, reset);
     ShowMessage(ProgramCaption(), message);
-    MarkErrorEnd();
-    form.close();
+    if (!keepRunning) {
+        MarkErrorEnd();
+        form.close();
+        return;
+    }
+    // The command that failed is gone: the channel takes the next one as usual.
+    if (idle)
+        own.SetEnabled(true);
 }
 
 } // namespace tolvane

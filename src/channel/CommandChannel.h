@@ -90,7 +90,8 @@ inline constexpr int32_t TriggerIdle = 0;
 
 // SettingCommand: one poll of `name` under `keyPath`. A value other than 3: on 1, runs
 // `switchOn` and writes 3; then reads again and on 0 runs `switchOff` and writes 3 (only when
-// `onlyOn` is false). Anything else stays as it is. Writes throw RegistryError.
+// `onlyOn` is false). Anything else stays as it is. Writes are resets (RegWriteReset): inside a
+// poller's tick, one that meets a lock is owed, not lost.
 inline constexpr int32_t SettingIdle = 3;
 template <class On, class Off>
 void PollSettingCommand(const std::string& keyPath, const std::string& name, On&& switchOn,
@@ -100,13 +101,13 @@ void PollSettingCommand(const std::string& keyPath, const std::string& name, On&
         return;
     if (first == 1) {
         switchOn();
-        RegWriteInteger(keyPath, name, SettingIdle, HKEY_CURRENT_USER);
+        RegWriteResetInteger(keyPath, name, SettingIdle, 1);
     }
     if (onlyOn)
         return;
     if (RegReadInteger(keyPath, name, HKEY_CURRENT_USER) == 0) {
         switchOff();
-        RegWriteInteger(keyPath, name, SettingIdle, HKEY_CURRENT_USER);
+        RegWriteResetInteger(keyPath, name, SettingIdle, 0);
     }
 }
 

@@ -129,12 +129,16 @@ KeyCommandChannel::KeyCommandChannel(int channel, std::string keySetKey, NumberF
 }
 
 void KeyCommandChannel::Tick() {
+    RegRunPollTick(memory_, [this] { ReadAndCarry(); });
+}
+
+void KeyCommandChannel::ReadAndCarry() {
     for (std::size_t i = 0; i < kOrder.size(); ++i) {
         const std::string value = RegReadString(keySetKey_, names_[i], HKEY_CURRENT_USER);
         if (!ParseStringCommand(value, args_[i]))
             continue;
         Carry(kOrder[i], args_[i]);
-        RegWriteString(keySetKey_, names_[i], KeyCommandIdleText(kOrder[i]), HKEY_CURRENT_USER);
+        RegWriteResetString(keySetKey_, names_[i], KeyCommandIdleText(kOrder[i]), value);
     }
 }
 
@@ -197,8 +201,9 @@ void KeyCommandChannel::Carry(KeyCommand command, const CommandArgs& args) {
     }
 }
 
-KeyChannels::KeyChannels(TForm1& form, const std::string& keySetKey, const NumberFormat& format)
-    : form_(form) {
+KeyChannels::KeyChannels(TForm1& form, const std::string& keySetKey, const NumberFormat& format,
+                         DesignWorkOpen designWorkOpen)
+    : form_(form), designWorkOpen_(std::move(designWorkOpen)) {
     for (int n = 1; n <= KeyChannelCount; ++n)
         channels_[static_cast<std::size_t>(n - 1)] =
             std::make_unique<KeyCommandChannel>(n, keySetKey, format);
@@ -221,12 +226,15 @@ ui::Timer& KeyChannels::TimerOf(int channel) const {
 void KeyChannels::Run(int channel) {
     KeyCommandChannel& c = Channel(channel);
     if (const std::optional<std::string> reason = TickFailure([&c] { c.Tick(); }))
-        StopFailedChannel(form_, TimerOf(channel), KeyChannelErrorMessage(channel), *reason,
-                          [&c] { c.ResetValues(); });
+        StopFailedChannel(
+            form_, TimerOf(channel), KeyChannelErrorMessage(channel), *reason,
+            [&c] { c.ResetValues(); }, designWorkOpen_);
 }
 
-std::shared_ptr<KeyChannels> InstallKeyChannels(TForm1& form, const std::string& keySetKey) {
-    auto channels = std::make_shared<KeyChannels>(form, keySetKey);
+std::shared_ptr<KeyChannels> InstallKeyChannels(TForm1& form, const std::string& keySetKey,
+                                                DesignWorkOpen designWorkOpen) {
+    auto channels = std::make_shared<KeyChannels>(form, keySetKey, UserNumberFormat(),
+                                                  std::move(designWorkOpen));
     form.Timerhideshowmovesizeturnkey->OnTimer = [channels] {
         channels->TimerhideshowmovesizeturnkeyTimer();
     };

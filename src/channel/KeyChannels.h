@@ -9,6 +9,7 @@
 // Fields of a key command: 1 first key, 2 last key (whole numbers), 3 to 5 the command's three
 // numbers in the user's number format. Units as in the key file: positions and scales x100,
 // mesh scales x10000, plane and disk transparency 0 to 255, angles in degrees.
+#include "channel/ChannelStop.h"
 #include "channel/CommandChannel.h"
 
 #include <array>
@@ -43,7 +44,9 @@ public:
     // Carries out every pending command, in the order Hide, Show, Move, Size, Turn, and writes
     // its idle text after the last key of its range. Throws on a field the command needs that
     // does not convert (CommandError) and on a failed write (RegistryError); keys changed
-    // before keep their new state.
+    // before keep their new state. A hive locked by another process is no failure: the tick
+    // stops where it met the lock, and an idle text it could not write is written first at the
+    // next tick (see RegRunPollTick); while nothing changed in the hive it reads nothing.
     void Tick();
     // Writes the idle text to all five values (the error path). Throws RegistryError.
     void ResetValues();
@@ -53,19 +56,24 @@ public:
 
 private:
     void Carry(KeyCommand command, const CommandArgs& args);
+    void ReadAndCarry();
 
     int channel_;
     std::string keySetKey_;
     NumberFormat format_;
     std::array<std::string, KeyCommandCount> names_;
     std::array<CommandArgs, KeyCommandCount> args_;
+    RegPollMemory memory_;
 };
 
 // The main window's five key channel timers and their handlers.
 class KeyChannels {
 public:
+    // `designWorkOpen` tells whether design work beyond design mode is open (see
+    // StopFailedChannel): then a failing channel goes back to idle instead of ending the program.
     KeyChannels(TForm1& form, const std::string& keySetKey,
-                const NumberFormat& format = UserNumberFormat());
+                const NumberFormat& format = UserNumberFormat(),
+                DesignWorkOpen designWorkOpen = {});
 
     void TimerhideshowmovesizeturnkeyTimer() { Run(1); }
     void Timerhideshowmovesizeturnkey2Timer() { Run(2); }
@@ -74,19 +82,21 @@ public:
     void Timerhideshowmovesizeturnkey5Timer() { Run(5); }
 
     // One tick of channel 1..5; on any error the channel's stop (see StopFailedChannel),
-    // which also resets the channel's five values.
+    // which also resets the channel's five values; with design work open the channel goes on.
     void Run(int channel);
     KeyCommandChannel& Channel(int channel);
     ui::Timer& TimerOf(int channel) const;
 
 private:
     TForm1& form_;
+    DesignWorkOpen designWorkOpen_;
     std::array<std::unique_ptr<KeyCommandChannel>, KeyChannelCount> channels_;
 };
 
 // Installs the five handlers on `Timerhideshowmovesizeturnkey` .. `...5` of `form`; the
 // deferred start enables the timers. `keySetKey` is the key set's registry key. The handlers
 // keep the returned object alive.
-std::shared_ptr<KeyChannels> InstallKeyChannels(TForm1& form, const std::string& keySetKey);
+std::shared_ptr<KeyChannels> InstallKeyChannels(TForm1& form, const std::string& keySetKey,
+                                                DesignWorkOpen designWorkOpen = {});
 
 } // namespace tolvane

@@ -77,8 +77,8 @@ int32_t MixPoller::Read(const std::string& key, const std::string& name) const {
     return RegReadInteger(key, name, HKEY_CURRENT_USER);
 }
 
-void MixPoller::Write(const std::string& key, const std::string& name, int32_t value) const {
-    RegWriteInteger(key, name, value, HKEY_CURRENT_USER);
+void MixPoller::ResetTrigger(const std::string& key, const std::string& name) const {
+    RegWriteResetInteger(key, name, TriggerIdle, 1);
 }
 
 std::string MixPoller::ReadText(const std::string& key, const std::string& name) const {
@@ -107,10 +107,14 @@ void MixPoller::TriggerBox(const std::string& name, ui::CheckBox* box, bool chec
     if (!TriggerSet(Read(key_, name)))
         return;
     box->SetChecked(checked);
-    Write(key_, name, TriggerIdle);
+    ResetTrigger(key_, name);
 }
 
 void MixPoller::Tick() {
+    RegRunPollTick(memory_, [this] { Steps(); });
+}
+
+void MixPoller::Steps() {
     TForm1& f = w_.form1;
 
     // The registry value is the follow state itself.
@@ -122,15 +126,15 @@ void MixPoller::Tick() {
 
     if (TriggerSet(Read(cam_, kCamPosAuto))) {
         MoveCamera();
-        Write(cam_, kCamPosAuto, TriggerIdle);
+        ResetTrigger(cam_, kCamPosAuto);
     }
     if (TriggerSet(Read(cam_, kZoomAuto))) {
         Zoom();
-        Write(cam_, kZoomAuto, TriggerIdle);
+        ResetTrigger(cam_, kZoomAuto);
     }
     if (TriggerSet(Read(key_, kSendkeyAuto))) {
         SendKeys(ReadText(key_, kSendkey), true);
-        Write(key_, kSendkeyAuto, TriggerIdle);
+        ResetTrigger(key_, kSendkeyAuto);
     }
     // The window's close handler resets "quit"; the rest of this tick still runs.
     if (TriggerSet(Read(key_, kQuit))) {

@@ -79,7 +79,9 @@ public:
     // `keySetKey` is the key set's registry key.
     MixPoller(const MixWindows& windows, const std::string& keySetKey);
 
-    // One tick, every step in order; throws at the first failure.
+    // One tick, every step in order; throws at the first failure. A hive locked by another
+    // process ends the tick quietly, and resets it could not write are written first at the
+    // next one (RegRunPollTick); while nothing changed in the hive it reads nothing.
     void Tick();
     // `Timermix`'s handler: one tick under the failure rule above. A tick that would start
     // while another one runs does nothing.
@@ -87,7 +89,9 @@ public:
 
 private:
     int32_t Read(const std::string& key, const std::string& name) const;
-    void Write(const std::string& key, const std::string& name, int32_t value) const;
+    // A trigger's reset after acting on it.
+    void ResetTrigger(const std::string& key, const std::string& name) const;
+    void Steps();
     std::string ReadText(const std::string& key, const std::string& name) const;
     void MoveCamera();
     void Zoom();
@@ -98,6 +102,7 @@ private:
     std::string key_; // the key set's key
     std::string cam_; // its sub-key "Cam"
     bool running_ = false;
+    RegPollMemory memory_;
 };
 
 // Installs the poller as `Timermix`'s handler (the deferred start enables the timer). The

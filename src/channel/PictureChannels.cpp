@@ -3,6 +3,7 @@
 #include "channel/ChannelStop.h"
 #include "channel/KeyRange.h"
 #include "core/TextPath.h"
+#include "core/WholeNumber.h"
 #include "forms/TForm1.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/Timer.h"
@@ -35,7 +36,31 @@ std::string loadError(scene::LoadStatus status, const std::filesystem::path& fil
     return "cannot decode the picture " + file.string();
 }
 
+// The entry number a value name stands for: "1" to "99999" written as reading it by number
+// would name it (no sign, no leading zero).
+std::optional<int> entryNumber(const std::string& name) {
+    const std::optional<int> n = ParseWholeNumber(name);
+    if (!n || *n < 1 || std::to_string(*n) != name)
+        return std::nullopt;
+    return n;
+}
+
 } // namespace
+
+std::vector<std::string> ListEntries(const std::vector<RegValue>& values, int count) {
+    std::vector<std::pair<int, const RegValue*>> numbered;
+    for (const RegValue& v : values)
+        if (const std::optional<int> n = entryNumber(v.name); n && *n <= count)
+            numbered.emplace_back(*n, &v);
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> entries;
+    entries.reserve(numbered.size());
+    // A value that is no text is what reading it as text makes of it: no command.
+    for (const auto& [n, v] : numbered)
+        entries.push_back(v->type == RegType::Dword ? std::string() : v->text);
+    return entries;
+}
 
 std::string PictureChannelKey(const std::string& keySetKey, int channel) {
     checkChannel(channel);
@@ -58,13 +83,18 @@ PictureChannel::PictureChannel(int channel, const std::string& keySetKey,
       triggerResetName_(channel == 1 ? "0Auto" : "0auto"), startDir_(std::move(startDir)) {}
 
 void PictureChannel::Tick() {
+    RegRunPollTick(memory_, [this] { ReadAndLoad(); });
+}
+
+void PictureChannel::ReadAndLoad() {
     if (!TriggerSet(RegReadInteger(key_, kTrigger, HKEY_CURRENT_USER)))
         return;
     // Reset before the run, so that a script setting it again meanwhile gets another run.
     RegWriteInteger(key_, triggerResetName_, TriggerIdle, HKEY_CURRENT_USER);
     const int count = std::min(RegReadInteger(key_, kCount, HKEY_CURRENT_USER), PictureListLimit);
-    for (int j = 1; j <= count; ++j) {
-        const std::string entry = RegReadString(key_, std::to_string(j), HKEY_CURRENT_USER);
+    // The entries 1 to count that exist, from one listing of the sub-key: a missing count reads
+    // as 99999, and asking for each of those numbers one by one would freeze the window.
+    for (const std::string& entry : ListEntries(RegListValues(key_, HKEY_CURRENT_USER), count)) {
         if (!ParseStringCommand(entry, args_))
             continue;
         Load(args_);
@@ -96,8 +126,9 @@ void PictureChannel::Load(const CommandArgs& entry) {
 }
 
 PictureChannels::PictureChannels(TForm1& form, const std::string& keySetKey,
-                                 const std::filesystem::path& startDir)
-    : form_(form) {
+                                 const std::filesystem::path& startDir,
+                                 DesignWorkOpen designWorkOpen)
+    : form_(form), designWorkOpen_(std::move(designWorkOpen)) {
     for (int n = 1; n <= PictureChannelCount; ++n)
         channels_[static_cast<std::size_t>(n - 1)] =
             std::make_unique<PictureChannel>(n, keySetKey, startDir);
@@ -119,12 +150,15 @@ ui::Timer& PictureChannels::TimerOf(int channel) const {
 void PictureChannels::Run(int channel) {
     PictureChannel& c = Channel(channel);
     if (const std::optional<std::string> reason = TickFailure([&c] { c.Tick(); }))
-        StopFailedChannel(form_, TimerOf(channel), PictureChannelErrorMessage(channel), *reason);
+        StopFailedChannel(form_, TimerOf(channel), PictureChannelErrorMessage(channel), *reason, {},
+                          designWorkOpen_);
 }
 
 std::shared_ptr<PictureChannels> InstallPictureChannels(TForm1& form, const std::string& keySetKey,
-                                                        const std::filesystem::path& startDir) {
-    auto channels = std::make_shared<PictureChannels>(form, keySetKey, startDir);
+                                                        const std::filesystem::path& startDir,
+                                                        DesignWorkOpen designWorkOpen) {
+    auto channels =
+        std::make_shared<PictureChannels>(form, keySetKey, startDir, std::move(designWorkOpen));
     form.Timerloadpicture->OnTimer = [channels] { channels->TimerloadpictureTimer(); };
     form.Timerloadpicture2->OnTimer = [channels] { channels->Timerloadpicture2Timer(); };
     form.Timerloadpicture3->OnTimer = [channels] { channels->Timerloadpicture3Timer(); };

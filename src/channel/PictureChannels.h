@@ -8,12 +8,14 @@
 //
 // Only the scene changes: the keys' picture lines are kept, so a save or a restart shows each
 // key's own picture again.
+#include "channel/ChannelStop.h"
 #include "channel/CommandChannel.h"
 
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -26,6 +28,10 @@ inline constexpr int PictureChannelCount = 5;
 // A count beyond this is taken as this (the count a missing "0loop" reads as), so that a
 // wrong count cannot keep the window frozen for hours.
 inline constexpr int PictureListLimit = 99999;
+
+// The entries of a list in number order: the text of every value named "1" to `count` (names
+// as a number is written, nothing else) among `values`, one sub-key's listing.
+std::vector<std::string> ListEntries(const std::vector<RegValue>& values, int count);
 
 // `LoadMultiPicture` for channel 1, `LoadMultiPicture\N` for channels 2 to 5.
 std::string PictureChannelKey(const std::string& keySetKey, int channel);
@@ -42,26 +48,30 @@ public:
     // One tick: when "0Auto" reads exactly 1, writes 0 to it and runs the list. Throws
     // CommandError for an entry whose key numbers are no whole numbers, or whose picture is
     // empty, refused, missing or unreadable; RegistryError for a failed write. Keys changed
-    // before keep their new pictures.
+    // before keep their new pictures. A hive locked by another process ends the tick quietly
+    // before the list runs; the next tick tries again.
     void Tick();
     const CommandArgs& Args() const { return args_; }
     const std::string& Key() const { return key_; }
 
 private:
     void Load(const CommandArgs& entry);
+    void ReadAndLoad();
 
     int channel_;
     std::string key_;
     std::string triggerResetName_;
     std::filesystem::path startDir_;
     CommandArgs args_; // shared by the entries of a list: a missing field keeps the last one's
+    RegPollMemory memory_;
 };
 
 // The main window's five picture channel timers and their handlers.
 class PictureChannels {
 public:
+    // `designWorkOpen` as for the key channels (see StopFailedChannel).
     PictureChannels(TForm1& form, const std::string& keySetKey,
-                    const std::filesystem::path& startDir);
+                    const std::filesystem::path& startDir, DesignWorkOpen designWorkOpen = {});
 
     void TimerloadpictureTimer() { Run(1); }
     void Timerloadpicture2Timer() { Run(2); }
@@ -70,19 +80,22 @@ public:
     void Timerloadpicture5Timer() { Run(5); }
 
     // One tick of channel 1..5; on any error the channel's stop (see StopFailedChannel); no
-    // registry value is reset (the trigger already reads 0).
+    // registry value is reset (the trigger already reads 0). With design work open the channel
+    // goes on.
     void Run(int channel);
     PictureChannel& Channel(int channel);
     ui::Timer& TimerOf(int channel) const;
 
 private:
     TForm1& form_;
+    DesignWorkOpen designWorkOpen_;
     std::array<std::unique_ptr<PictureChannel>, PictureChannelCount> channels_;
 };
 
 // Installs the five handlers on `Timerloadpicture` .. `Timerloadpicture5` of `form`; the
 // deferred start enables the timers. The handlers keep the returned object alive.
 std::shared_ptr<PictureChannels> InstallPictureChannels(TForm1& form, const std::string& keySetKey,
-                                                        const std::filesystem::path& startDir);
+                                                        const std::filesystem::path& startDir,
+                                                        DesignWorkOpen designWorkOpen = {});
 
 } // namespace tolvane

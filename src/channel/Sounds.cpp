@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace tolvane {
 
 void startsound1Click(MainScene& scene) {
@@ -19,9 +21,12 @@ std::string SoundRequestError(const std::string& soundName) {
     return "error, cannot play sound file " + EchoedValue(soundName);
 }
 
-void SoundTimer1Timer(MainScene& scene) {
+namespace {
+
+// The request's file when it could not be played.
+std::optional<std::string> PlayRequest(MainScene& scene) {
     if (RegReadInteger(SoundRequestKey, "autosound", HKEY_CURRENT_USER) != 1)
-        return;
+        return std::nullopt;
     QCoreApplication::processEvents();
     const std::string soundName = RegReadString(SoundRequestKey, "soundname", HKEY_CURRENT_USER);
     // The previous request's sample goes; the sound manager frees its data once it has ended.
@@ -40,10 +45,21 @@ void SoundTimer1Timer(MainScene& scene) {
         else
             scene.PlayAtSpeaker(scene.GLSoundLibrary1, sampleName);
     }
-    // Cleared before any message: the message box runs the event loop, and this timer with it.
-    RegWriteInteger(SoundRequestKey, "autosound", 0, HKEY_CURRENT_USER);
+    RegWriteResetInteger(SoundRequestKey, "autosound", 0, 1);
     if (failed)
-        ShowMessage(ProgramCaption(), SoundRequestError(soundName));
+        return soundName;
+    return std::nullopt;
+}
+
+} // namespace
+
+void SoundTimer1Timer(MainScene& scene) {
+    static RegPollMemory memory;
+    std::optional<std::string> failedName;
+    RegRunPollTick(memory, [&] { failedName = PlayRequest(scene); });
+    // Shown after the tick: the message box runs the event loop, and this timer with it.
+    if (failedName)
+        ShowMessage(ProgramCaption(), SoundRequestError(*failedName));
 }
 
 void GLCadencer1Progress(MainScene& scene, double deltaTime, double /*newTime*/) {

@@ -134,7 +134,7 @@ bool WindowCommands::HideWindow() {
     }
     if (v == kHidewindowShow) {
         f.show();
-        Write(key_, kHidewindow, kHidewindowIdle);
+        RegWriteResetInteger(key_, kHidewindow, kHidewindowIdle, kHidewindowShow);
     }
     return true;
 }
@@ -198,8 +198,15 @@ void WindowCommands::PublishPointer() {
     // Scripts read the values; they hold the same numbers until the pointer moves.
     if (pointerWritten_ && CursorPos == writtenPointer_)
         return;
-    Write(cursorKey_, kX, CursorPos.x());
-    Write(cursorKey_, kY, CursorPos.y());
+    try {
+        Write(cursorKey_, kX, CursorPos.x());
+        Write(cursorKey_, kY, CursorPos.y());
+    } catch (const RegistryBusy&) {
+        // No command waits on it: the next tick writes the pointer as it is then, and the
+        // window's own steps go on meanwhile.
+        pointerWritten_ = false;
+        return;
+    }
     writtenPointer_ = CursorPos;
     pointerWritten_ = true;
 }
@@ -246,12 +253,12 @@ bool WindowCommands::TakeBox(WindowBox box) {
     }
     if (!expanded) {
         // Auto-hide puts the window there when it collapses.
-        Write(sub, kStartAuto, TriggerIdle);
+        RegWriteResetInteger(sub, kStartAuto, TriggerIdle, 1);
         return true;
     }
     TForm1& f = w_.form1;
     f.move(Settings.Integer(e.left), Settings.Integer(e.top));
-    Write(sub, kStartAuto, TriggerIdle);
+    RegWriteResetInteger(sub, kStartAuto, TriggerIdle, 1);
     f.resize(WholeNumberOf(ReadText(sub, kWidth), "width"),
              WholeNumberOf(ReadText(sub, kHeight), "height"));
     return true;
@@ -270,10 +277,14 @@ void WindowCommands::Groups(const std::string& trigger, const std::string& lette
         if (scene::Object* o = KeyObjectOfShape(k).object)
             o->SetVisible(visible);
     }
-    Write(key_, trigger, TriggerIdle);
+    RegWriteResetInteger(key_, trigger, TriggerIdle, 1);
 }
 
 void WindowCommands::Tick() {
+    RegRunPollTick(memory_, [this] { Steps(); });
+}
+
+void WindowCommands::Steps() {
     Restart();
     if (!HideWindow())
         return;

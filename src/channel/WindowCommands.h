@@ -25,6 +25,7 @@
 // and the main window closes, the timer left running.
 #include "core/ScriptLauncher.h"
 #include "core/Settings.h"
+#include "platform/registry/RegStore.h"
 
 #include <QPoint>
 
@@ -75,7 +76,11 @@ public:
                    std::shared_ptr<AutoHide> autoHide);
 
     // One tick, every step in order; throws at the first failure (a misplaced position word
-    // is handled here: its message, the pause, the main window's close).
+    // is handled here: its message, the pause, the main window's close). A hive locked by
+    // another process ends the tick quietly where it met the lock, and resets it could not
+    // write are written first at the next tick (RegRunPollTick). While nothing changed in the
+    // hive the registry steps read nothing; the steps that follow the pointer, the camera
+    // and the settings run on every tick all the same.
     void Tick();
     // `Timerautohide1`'s handler: one tick under the failure rule above. A tick that would
     // start while another one runs does nothing.
@@ -89,6 +94,7 @@ private:
     int32_t Read(const std::string& key, const std::string& name) const;
     std::string ReadText(const std::string& key, const std::string& name) const;
     void Write(const std::string& key, const std::string& name, int32_t value) const;
+    void Steps();
 
     void Restart();
     // False when the tick ends here.
@@ -115,6 +121,7 @@ private:
     bool pointerWritten_ = false;
     QPoint writtenPointer_;
     bool running_ = false;
+    RegPollMemory memory_;
 };
 
 // Installs the timer's handler on `Timerautohide1` (the deferred start enables it). Empty

@@ -278,11 +278,11 @@ KeyWriterOutput WriteKeyFileLines(const KeyWriterInput& input) {
     return result;
 }
 
-bool KeyFileWriter(TForm3& design, TForm7& editor, const scene::Camera& camera,
-                   const ScreenInfo& screen) {
+std::optional<std::string> ReloadKeyFileText(TForm3& design, TForm7& editor,
+                                             const scene::Camera& camera,
+                                             const ScreenInfo& screen) {
     design.Button5->setText(QStringLiteral("Wait"));
     editor.setWindowState(editor.windowState() | Qt::WindowMinimized);
-    editor.Memo1->Lines().Clear();
 
     KeyWriterInput input;
     const QVector3D pos = camera.Position();
@@ -297,17 +297,27 @@ bool KeyFileWriter(TForm3& design, TForm7& editor, const scene::Camera& camera,
     input.copyCountText = design.Edit23->Text();
 
     KeyWriterOutput result = WriteKeyFileLines(input);
+    if (result.error) {
+        // Half a key file in the memo would be saved by the next "Save and Restart": the
+        // memo keeps what it held.
+        if (result.closeDesign)
+            design.close();
+        return result.error;
+    }
     std::string text;
     for (const std::string& line : result.lines)
         text += line + "\r\n";
     editor.Memo1->SetText(text);
-    if (result.error) {
-        ShowMessage(ProgramCaption(), *result.error);
-        if (result.closeDesign)
-            design.close();
+    design.Button5->setText(QStringLiteral("Reload"));
+    return std::nullopt;
+}
+
+bool KeyFileWriter(TForm3& design, TForm7& editor, const scene::Camera& camera,
+                   const ScreenInfo& screen) {
+    if (std::optional<std::string> failed = ReloadKeyFileText(design, editor, camera, screen)) {
+        ShowMessage(ProgramCaption(), *failed);
         return false;
     }
-    design.Button5->setText(QStringLiteral("Reload"));
     return true;
 }
 

@@ -68,8 +68,15 @@ std::string BuildSettingsLine(const SettingsTable& settings, const ScreenInfo& s
 // as they were.
 KeyWriterOutput WriteKeyFileLines(const KeyWriterInput& input);
 
-// The design window's "Reload": runs the writer on the live windows and puts the text into
-// the text editor's memo. Returns false when it stopped early (the message has been shown).
+// The design window's "Reload" without a message: runs the writer on the live windows and,
+// when it ran to the end, puts the text into the text editor's memo. A failed run leaves the
+// memo as it was and returns the message to show; when the settings could not be written the
+// design window has been closed.
+std::optional<std::string> ReloadKeyFileText(TForm3& design, TForm7& editor,
+                                             const scene::Camera& camera, const ScreenInfo& screen);
+
+// `TForm3.Button5Click`: ReloadKeyFileText, showing its message. Returns false when it stopped
+// early.
 bool KeyFileWriter(TForm3& design, TForm7& editor, const scene::Camera& camera,
                    const ScreenInfo& screen);
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Messages.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -58,6 +59,32 @@ std::optional<std::string> writeNewFile(const fs::path& temp, const std::string&
     if (::close(fd) != 0)
         return std::string(std::strerror(errno));
     return std::nullopt;
+}
+
+constexpr const char* TemporarySuffix = ".saving-";
+
+// A save that was killed leaves its temporary file "<key file>.saving-<pid>" behind; the
+// next save removes those whose process is gone (one still running may be saving now).
+void removeStaleTemporaries(const fs::path& path) {
+    const std::string prefix = path.filename().string() + TemporarySuffix;
+    std::error_code ec;
+    for (fs::directory_iterator
+             it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        const bool alive = pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+        std::error_code ignored;
+        if (!alive && it->is_regular_file(ignored) && !it->is_symlink(ignored))
+            fs::remove(it->path(), ignored);
+    }
 }
 
 // Makes the rename itself survive a power cut.
@@ -116,9 +143,10 @@ std::optional<std::string> SaveKeyFileText(const fs::path& keyFile, const std::s
                                    : fs::perms::owner_read | fs::perms::owner_write |
                                          fs::perms::group_read | fs::perms::others_read;
 
+    removeStaleTemporaries(path);
     fs::path temp = path;
-    temp += ".saving-" + std::to_string(::getpid());
-    fs::remove(temp, ec); // a leftover of a save that died half way
+    temp += TemporarySuffix + std::to_string(::getpid());
+    fs::remove(temp, ec); // a leftover of a save of ours that died half way
     if (std::optional<std::string> why = writeNewFile(temp, text, perms)) {
         fs::remove(temp, ec);
         return saveError(path, *why);
@@ -156,6 +184,59 @@ SaveRestartContext SaveContextOf(const TForm1& form1) {
     return SaveRestartContext{KeySetName, file.path, ScriptPlace{dir.path, ahk.path.string()}};
 }
 
+std::optional<std::string> SaveTextAndRestart(const SaveRestartContext& context,
+                                              const std::string& memoText) {
+    if (!memoText.empty()) {
+        if (std::optional<std::string> refused = refusedText(memoText))
+            return refused;
+    }
+    try {
+        sendSettingKeys(context.keySetName, "AutohotkeySuspend");
+        sendSettingKeys(context.keySetName, "QuitAutohotkeySendkey");
+    } catch (const std::exception& e) {
+        return std::string("error, the scripts could not be told: ") + e.what();
+    }
+    if (!memoText.empty()) {
+        if (std::optional<std::string> failed = SaveKeyFileText(context.keyFilePath, memoText))
+            return failed;
+    }
+    try {
+        // The quit keys went out above; a second round would land in the user's window.
+        StartRestartScript(context.place);
+    } catch (const std::exception& e) {
+        return std::string("error, the restart could not be started: ") + e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReloadSaveAndRestart(const SaveRestartContext& context, TForm3& design,
+                                                TForm7& editor, const scene::Camera& camera,
+                                                const ScreenInfo& screen) {
+    if (std::optional<std::string> failed = ReloadKeyFileText(design, editor, camera, screen))
+        return failed;
+    return SaveTextAndRestart(context, editor.Memo1->Text());
+}
+
+std::optional<std::string> ReloadSaveAndRestart(const TForm1& form1, TForm3& design, TForm7& editor,
+                                                const scene::Camera& camera,
+                                                const ScreenInfo& screen) {
+    SaveRestartContext context;
+    try {
+        context = SaveContextOf(form1);
+    } catch (const std::exception& e) {
+        return std::string("error, ") + e.what();
+    }
+    return ReloadSaveAndRestart(context, design, editor, camera, screen);
+}
+
+bool SaveAndRestart(const SaveRestartContext& context, const std::string& memoText) {
+    if (std::optional<std::string> failed = SaveTextAndRestart(context, memoText)) {
+        ShowMessage(ProgramCaption(), *failed);
+        return false;
+    }
+    return true;
+}
+
 bool SaveAndRestart(const TForm1& form1, TForm7& editor) {
     SaveRestartContext context;
     try {
@@ -165,37 +246,6 @@ bool SaveAndRestart(const TForm1& form1, TForm7& editor) {
         return false;
     }
     return SaveAndRestart(context, editor);
-}
-
-bool SaveAndRestart(const SaveRestartContext& context, const std::string& memoText) {
-    if (!memoText.empty()) {
-        if (std::optional<std::string> refused = refusedText(memoText)) {
-            ShowMessage(ProgramCaption(), *refused);
-            return false;
-        }
-    }
-    try {
-        sendSettingKeys(context.keySetName, "AutohotkeySuspend");
-        sendSettingKeys(context.keySetName, "QuitAutohotkeySendkey");
-    } catch (const std::exception& e) {
-        ShowMessage(ProgramCaption(),
-                    std::string("error, the scripts could not be told: ") + e.what());
-        return false;
-    }
-    if (!memoText.empty()) {
-        if (std::optional<std::string> failed = SaveKeyFileText(context.keyFilePath, memoText)) {
-            ShowMessage(ProgramCaption(), *failed);
-            return false;
-        }
-    }
-    try {
-        RestartProgram(context.place, context.keySetName);
-    } catch (const std::exception& e) {
-        ShowMessage(ProgramCaption(),
-                    std::string("error, the restart could not be started: ") + e.what());
-        return false;
-    }
-    return true;
 }
 
 bool SaveAndRestart(const SaveRestartContext& context, TForm7& editor) {
@@ -210,11 +260,14 @@ bool CreateNewKeys(const SaveRestartContext& context, TForm3& design, TForm7& ed
         return false;
     }
     CreateNewFlag = 1;
-    if (!KeyFileWriter(design, editor, camera, screen)) {
-        CreateNewFlag = 0;
+    std::optional<std::string> failed =
+        ReloadSaveAndRestart(context, design, editor, camera, screen);
+    CreateNewFlag = 0; // a writer that stopped early leaves it as it found it
+    if (failed) {
+        ShowMessage(ProgramCaption(), *failed);
         return false;
     }
-    return SaveAndRestart(context, editor);
+    return true;
 }
 
 } // namespace tolvane

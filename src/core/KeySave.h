@@ -39,12 +39,30 @@ struct SaveRestartContext {
 // names no usable place.
 SaveRestartContext SaveContextOf(const TForm1& form1);
 
-// "Save and Restart prog": refuses a text the reader would refuse (a short header, a record
-// without its end, no end record) with "error, not saved: ..." before anything else; then
-// sends the scripts' suspend and quit hotkeys, saves `memoText` when it is not empty (every
-// line followed by CR LF, as the memo gives it), then starts the restart script; the program
-// ends through the quit value the script sets. A failed save or start shows its message and
-// starts nothing. Returns whether the restart was started.
+// "Save and Restart prog" without a message: refuses a text that start-up would refuse (see
+// SaveRefusal) before anything else; then sends the scripts' suspend hotkey and their quit
+// hotkey (once), saves `memoText` when it is not empty (every line followed by CR LF, as the
+// memo gives it), then starts the restart script; the program ends through the quit value the
+// script sets. Returns the message to show when it stopped ("error, ..."): a failed save or
+// start starts nothing after it. Nothing: the restart was started.
+std::optional<std::string> SaveTextAndRestart(const SaveRestartContext& context,
+                                              const std::string& memoText);
+
+// The one road from the live key set to a restart on the saved file, shared by the design
+// window's "Create new Quibs" and the command editor's "Reload Save and Restart prog": the
+// writer regenerates the key-file text into the editor's memo (left as it was when the writer
+// fails), and the memo is saved and the program restarted as SaveTextAndRestart does. Shows
+// nothing: returns the message to show when it stopped, nothing when the restart was started.
+// When the writer could not write the settings, the design window has been closed.
+std::optional<std::string> ReloadSaveAndRestart(const SaveRestartContext& context, TForm3& design,
+                                                TForm7& editor, const scene::Camera& camera,
+                                                const ScreenInfo& screen);
+// The same on the running key set (SaveContextOf).
+std::optional<std::string> ReloadSaveAndRestart(const TForm1& form1, TForm3& design, TForm7& editor,
+                                                const scene::Camera& camera,
+                                                const ScreenInfo& screen);
+
+// SaveTextAndRestart, showing its message. Returns whether the restart was started.
 bool SaveAndRestart(const SaveRestartContext& context, const std::string& memoText);
 
 // `TForm3.Button2Click`: SaveAndRestart with the text editor's memo.
@@ -53,8 +71,9 @@ bool SaveAndRestart(const SaveRestartContext& context, TForm7& editor);
 // message and nothing is saved.
 bool SaveAndRestart(const TForm1& form1, TForm7& editor);
 
-// `TForm3.Button11Click`: "Create new Quibs" – copies, regenerate, save and restart. A range
-// the writer would refuse stops the chain before anything is written.
+// `TForm3.Button11Click`: "Create new Quibs" – copies, regenerate, save and restart, showing
+// the message of a step that stopped it. A range the writer would refuse stops the chain
+// before anything is written.
 bool CreateNewKeys(const SaveRestartContext& context, TForm3& design, TForm7& editor,
                    const scene::Camera& camera, const ScreenInfo& screen);
 

@@ -26,10 +26,6 @@ std::string integerText(const std::string& setting) {
 
 } // namespace
 
-std::string KeySetKey(const std::string& keySetName) {
-    return std::string(GlobalKey) + "\\" + keySetName;
-}
-
 std::vector<RegistryEntry> WindowBoxEntries(const std::string& keySetName, const std::string& box,
                                             const std::array<std::string, 4>& texts) {
     const std::string key = KeySetKey(keySetName) + "\\PosWindow\\" + box;

@@ -2,6 +2,7 @@
 // The registry values every start writes: the window boxes' copies, then the idle defaults of
 // every command value, so that a new run never inherits a pending command of the last one.
 // Scripts and the pollers rely on the names, texts and types exactly as written here.
+#include "core/RegistryPath.h"
 #include "core/Settings.h"
 #include "platform/registry/RegStore.h"
 
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace tolvane {
-
-// Shared by all key sets.
-inline constexpr const char* GlobalKey = "software\\qtolvane 1.0";
-// The key set's own key: GlobalKey + "\" + name.
-std::string KeySetKey(const std::string& keySetName);
 
 struct RegistryEntry {
     std::string keyPath;

@@ -1,6 +1,7 @@
 #include "core/RestartScript.h"
 
 #include "core/KeyRecordParser.h"
+#include "core/RegistryPath.h"
 #include "core/ScriptEscape.h"
 
 #include <fstream>
@@ -8,12 +9,9 @@
 namespace tolvane {
 
 std::string RestartScriptText(const std::string& keySetName) {
-    const std::string k = EscapeScriptText(keySetName);
-    return "RegWrite, REG_DWORD, HKEY_CURRENT_USER, software\\qtolvane 1.0\\" + k +
-           ",quit,1 ;quit prog\r\n"
-           "RegRead, OutputVar, HKEY_CURRENT_USER,software\\qtolvane 1.0\\" +
-           k +
-           ",path ;restart prog\r\n"
+    const std::string key = KeySetKey(EscapeScriptText(keySetName));
+    return "RegWrite, REG_DWORD, HKEY_CURRENT_USER, " + key + ",quit,1 ;quit prog\r\n" +
+           "RegRead, OutputVar, HKEY_CURRENT_USER," + key + ",path ;restart prog\r\n" +
            "run %OutputVar%\r\n";
 }
 

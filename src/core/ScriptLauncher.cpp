@@ -50,6 +50,11 @@ void RunScript(const ScriptPlace& place, const std::string& baseName, const std:
 void RestartProgram(const ScriptPlace& place, const std::string& keySetName) {
     requireWorkDir(place);
     sendQuitHotkey(keySetName);
+    StartRestartScript(place);
+}
+
+void StartRestartScript(const ScriptPlace& place) {
+    requireWorkDir(place);
     start({place.interpreter, (place.workDir / RestartScriptName).string()});
 }
 

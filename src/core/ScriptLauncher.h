@@ -37,6 +37,10 @@ void RunScript(const ScriptPlace& place, const std::string& baseName, const std:
 // waiting. Throws ScriptStartError when it cannot be started.
 void RestartProgram(const ScriptPlace& place, const std::string& keySetName);
 
+// Starts restart.ahk through the interpreter, without waiting and without sending anything:
+// for callers that have sent the quit hotkey themselves. Throws ScriptStartError.
+void StartRestartScript(const ScriptPlace& place);
+
 // The main window's part when it closes: send the quit hotkey to the running scripts, then
 // `quit` := 0 and `restart` := 0 under the key set's key. Nothing is read or written while the
 // key-set name is not known yet (a start-up that failed that early must not write into the

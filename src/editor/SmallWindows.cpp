@@ -26,7 +26,9 @@ void FormShow(TForm6& form, TForm1& main, int& autohideRearm) {
     ui::SetAlign(form.Image2, ui::Align::Client);
     form.setGeometry(main.geometry());
     main.CheckBox4->SetChecked(false);
-    autohideRearm = 1;
+    // In design or move mode the window stays as the user set it (auto-hide is not re-armed).
+    if (!main.CheckBox2->Checked() && !main.CheckBox3->Checked())
+        autohideRearm = 1;
 }
 
 void FormResize(TForm6& form, const TForm1& main) {

@@ -1,13 +1,15 @@
 #include "interaction/DesignButtons.h"
 
-#include "channel/MixPoller.h"
 #include "core/RegistryDefaults.h"
 #include "core/Settings.h"
+#include "core/WholeNumber.h"
 #include "forms/TForm3.h"
 #include "platform/keyboard/SendKeys.h"
 #include "platform/registry/RegStore.h"
+#include "platform/ui/Messages.h"
 
 #include <memory>
+#include <optional>
 
 namespace tolvane {
 
@@ -30,14 +32,36 @@ void groupCommand(const DesignButtonLinks& links, const char* letters, const cha
 }
 
 // The leading "1" marks the range command pending; key command channel 1 takes it from there.
+// Only whole numbers go in: an empty edit or one holding "3a" or "1;5" would give the channel a
+// command it cannot carry out (which stops the program) or one with fields nobody typed.
 void rangeCommand(TForm3& form3, const DesignButtonLinks& links, const char* name) {
+    const std::string begin = form3.Edit20->Text();
+    const std::string end = form3.Edit21->Text();
+    const std::string refused = KeyBoxRefusal(begin, end);
+    if (!refused.empty()) {
+        ShowMessage(ProgramCaption(), refused);
+        return;
+    }
     Quietly([&] {
-        const std::string text = "1[" + form3.Edit20->Text() + ";" + form3.Edit21->Text() + "]";
-        RegWriteString(KeySetKey(links.keySetName), name, text, HKEY_CURRENT_USER);
+        RegWriteString(KeySetKey(links.keySetName), name, "1[" + begin + ";" + end + "]",
+                       HKEY_CURRENT_USER);
     });
 }
 
 } // namespace
+
+std::string KeyBoxRefusal(const std::string& begin, const std::string& end) {
+    std::string wrong;
+    auto check = [&wrong](const std::string& text, const char* edit) {
+        if (ParseWholeNumber(text))
+            return;
+        wrong += wrong.empty() ? "" : "\n";
+        wrong += std::string(edit) + " \"" + text + "\" is not a whole number";
+    };
+    check(begin, "the first key (Hide Begin / Show Begin)");
+    check(end, "the last key (Hide End / Show End)");
+    return wrong.empty() ? std::string() : "error, Key box: " + wrong;
+}
 
 void DesignHideGroup(TForm3& form3, const DesignButtonLinks& links) {
     groupCommand(links, "Hidegroup", "HidegroupAuto", form3.Edit17->Text());
@@ -59,7 +83,12 @@ void DesignShowKeys(TForm3& form3, const DesignButtonLinks& links) {
 void DesignSetZoom(TForm3& form3, const DesignButtonLinks& links) {
     Quietly([&] {
         const std::string text = form3.Edit22->Text();
-        const int percent = WholeNumberOf(text, "ZoomCamScale");
+        // Strict, as everything typed that goes into a command value: the text is stored as
+        // typed, and the mix poller applies it again later.
+        const std::optional<int> parsed = ParseWholeNumber(text);
+        if (!parsed)
+            return;
+        const int percent = *parsed;
         if (links.setSceneScale)
             links.setSceneScale(static_cast<float>(percent) / 100.0f);
         Settings.SetNumber(Setting::ZoomCamScale, percent);

@@ -20,8 +20,14 @@ struct DesignButtonLinks {
     std::function<void(float)> setSceneScale;
 };
 
+// The message that refuses the Key box's edits (Edit20, Edit21) unless both hold whole numbers
+// (optional sign, digits, nothing else); empty when both do.
+std::string KeyBoxRefusal(const std::string& begin, const std::string& end);
+
 // Group and key-range commands, written string first so that a poller seeing the trigger
-// always reads the new letters. Errors are swallowed: nothing after the failing step happens.
+// always reads the new letters. The key-range buttons write nothing and show KeyBoxRefusal's
+// message when an edit holds no whole number. Other errors are swallowed: nothing after the
+// failing step happens.
 void DesignHideGroup(TForm3& form3, const DesignButtonLinks& links); // Button6
 void DesignShowGroup(TForm3& form3, const DesignButtonLinks& links); // Button7
 void DesignHideKeys(TForm3& form3, const DesignButtonLinks& links);  // Button8

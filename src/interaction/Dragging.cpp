@@ -4,6 +4,8 @@
 #include "core/KeyTable.h"
 #include "core/RegistryDefaults.h"
 #include "core/Settings.h"
+#include "core/ShapeUnits.h"
+#include "core/WholeNumber.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "forms/TForm3.h"
@@ -95,9 +97,14 @@ private:
     int x_, y_;
 };
 
-// A stored size or position: the scene value times 100, rounded (halves to even).
-int hundredths(float value) {
-    return RoundHalfEven(static_cast<double>(value) * 100);
+// A stored position: the scene coordinate in field units, rounded (halves to even).
+int positionField(float coordinate) {
+    return RoundHalfEven(PositionToField(static_cast<double>(coordinate)));
+}
+
+// A stored size: the scale in the field unit of the key's shape (a mesh's is finer), rounded.
+int sizeField(int key, float scale) {
+    return RoundHalfEven(SizeToField(ShapeKindOf(key), static_cast<double>(scale)));
 }
 
 // An angle as the key table keeps it: the shortest decimal that gives the scene's angle back,
@@ -181,7 +188,7 @@ void writeAngle(int key, KeyColumn column, float degrees, ui::Edit* edit) {
 // the command editor loads and applies: a depth must not overwrite it.
 void writeDepth(TForm3& f, int key, const scene::Object& o) {
     const int kind = ShapeKindOf(key);
-    const int depth = hundredths(o.Scale().z());
+    const int depth = sizeField(key, o.Scale().z());
     if (kind == ShapeCube || kind == ShapeSphere || kind == ShapeCylinder)
         writeWhole(key, ColKeyDepth, depth, {f.Edit9, f.Edit12});
     else {
@@ -195,11 +202,13 @@ void writeDepth(TForm3& f, int key, const scene::Object& o) {
 void writeBack(TForm3& f, KeyMode mode, int key, const scene::Object& o) {
     const QVector3D p = o.Position();
     const QVector3D s = o.Scale();
-    auto x = [&] { writeWhole(key, ColPositionX, hundredths(p.x()), {f.Edit3, f.Edit5}); };
-    auto y = [&] { writeWhole(key, ColPositionY, hundredths(p.y()), {f.Edit6}); };
-    auto z = [&] { writeWhole(key, ColPositionZ, hundredths(p.z()), {f.Edit4}); };
-    auto width = [&] { writeWhole(key, ColKeyWidth, hundredths(s.x()), {f.Edit7, f.Edit10}); };
-    auto height = [&] { writeWhole(key, ColKeyHeight, hundredths(s.y()), {f.Edit8, f.Edit11}); };
+    auto x = [&] { writeWhole(key, ColPositionX, positionField(p.x()), {f.Edit3, f.Edit5}); };
+    auto y = [&] { writeWhole(key, ColPositionY, positionField(p.y()), {f.Edit6}); };
+    auto z = [&] { writeWhole(key, ColPositionZ, positionField(p.z()), {f.Edit4}); };
+    auto width = [&] { writeWhole(key, ColKeyWidth, sizeField(key, s.x()), {f.Edit7, f.Edit10}); };
+    auto height = [&] {
+        writeWhole(key, ColKeyHeight, sizeField(key, s.y()), {f.Edit8, f.Edit11});
+    };
     switch (mode) {
     case KeyMode::XZ:
         x();
@@ -289,8 +298,8 @@ void keyModes(ClickContext& ctx, int x, int y) {
     const int pixelDy = y - s.LastMouseY;
     Advance advance(s, usesOf(*mode), x, y);
     TForm3& f = ctx.form3;
-    const std::optional<int> begin = ParseCommandWhole(f.Edit1->Text());
-    const std::optional<int> end = ParseCommandWhole(f.Edit2->Text());
+    const std::optional<int> begin = ParseWholeNumber(f.Edit1->Text());
+    const std::optional<int> end = ParseWholeNumber(f.Edit2->Text());
     if (!begin || !end)
         return;
     const double dx = pixelDx / kKeyDivisor;
@@ -298,7 +307,7 @@ void keyModes(ClickContext& ctx, int x, int y) {
     for (int i = std::max(*begin, 1); i <= std::min(*end, MaxKeys); ++i)
         if (scene::Object* object = KeyShapeObject(i))
             changeKey(*mode, *object, i, dx, dy, pixelDx, pixelDy);
-    const std::optional<int> key = ParseCommandWhole(s.PressedKeyNumber);
+    const std::optional<int> key = ParseWholeNumber(s.PressedKeyNumber);
     if (!key || !KeyGrid<Cell>::ValidKey(*key))
         return; // the press picked no key: only the scene changed
     writeBack(f, *mode, *key, *picked);

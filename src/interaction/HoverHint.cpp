@@ -39,19 +39,32 @@ void placeHint(HoverContext& ctx, int x, int y) {
         ctx.form8.move(at);
 }
 
+QRect boxOf(WindowBox which) {
+    const BoxRect box = BoxRectOf(Settings, which);
+    return QRect(box.left, box.top, box.width, box.height);
+}
+
+// While the user designs the key set or moves the window's boxes, auto-hide stays as the user
+// set it: a window collapsing under the pointer would take the work away.
+bool autoHideHeld(const TForm1& f) {
+    return f.CheckBox2->Checked() || f.CheckBox3->Checked();
+}
+
 // The window still on its collapsed box (IdleModus off) comes back on its expanded box; the
-// next move then ticks auto-hide again.
+// next move then ticks auto-hide again. Collapsed means the whole box, and one the expanded
+// box is not: boxes that only share their left edge (both "left", say), or are the same box,
+// would otherwise have every move over the expanded window switch auto-hide on. (A window that
+// really collapsed was re-armed by the collapsed-window picture already.)
 void returnFromCollapsedBox(HoverContext& ctx) {
     if (!Settings.Equals(Setting::IdleModus, 0))
         return;
     TForm1& f = ctx.click->form1;
-    if (!Settings.Equals(Setting::MinWindowLeft, f.geometry().x()))
+    const QRect expanded = boxOf(WindowBox::Expanded);
+    if (f.geometry() != boxOf(WindowBox::Collapsed) || f.geometry() == expanded)
         return;
-    const BoxRect box = BoxRectOf(Settings, WindowBox::Expanded);
-    const QRect expanded(box.left, box.top, box.width, box.height);
-    if (f.geometry() != expanded)
-        f.setGeometry(expanded);
-    ctx.autohideRearm = 1;
+    f.setGeometry(expanded);
+    if (!autoHideHeld(f))
+        ctx.autohideRearm = 1;
 }
 
 void emptyHint(TForm8& hint) {
@@ -72,8 +85,11 @@ int HintHeight(int lines) {
 void HoverHead(HoverContext& ctx, int x, int y) {
     placeMenuPanel(ctx.click->form1);
     placeHint(ctx, x, y);
-    if (ctx.autohideRearm == 1)
-        ctx.click->form1.CheckBox4->SetChecked(true);
+    TForm1& f = ctx.click->form1;
+    if (autoHideHeld(f))
+        ctx.autohideRearm = 0; // a re-arm left pending before design or move mode lapses
+    else if (ctx.autohideRearm == 1)
+        f.CheckBox4->SetChecked(true);
     returnFromCollapsedBox(ctx);
 }
 

@@ -64,6 +64,7 @@ void fillDesignWindow(ClickContext& ctx, int k) {
     const int kind = ShapeKindOf(k);
     const bool hasDepth = kind == ShapeCube || kind == ShapeSphere || kind == ShapeCylinder;
     f.Edit12->SetText(hasDepth ? text(ColKeyDepth) : "0");
+    f.Edit9->SetText(f.Edit12->Text());
     f.Edit13->SetText(text(ColRollAngle));
     f.Edit14->SetText(text(ColPitchAngle));
     f.Edit15->SetText(text(ColTurnAngle));

@@ -23,12 +23,16 @@ void stopRepeat(TForm1& form) {
     form.RepeatKeyBeginTimer1->SetEnabled(false);
 }
 
-// A release that a modal window swallowed: the button is up, yet no release came. Made up for
-// here, so that the key does not repeat on with nobody holding it.
-bool releaseLost(ClickContext& ctx) {
-    if (!ctx.state.ReleaseOwed || ctx.links.leftButtonHeld())
+// The repeat runs only while the left button is held. A release that a modal window swallowed
+// (the button is up, yet no release came) is made up for here; and whatever else left the
+// timers running, a tick with the button up stops both and runs nothing, so that no script
+// repeats with nobody holding a key.
+bool buttonUp(ClickContext& ctx) {
+    if (ctx.links.leftButtonHeld())
         return false;
-    ReleasePressedKey(ctx);
+    if (ctx.state.ReleaseOwed)
+        ReleasePressedKey(ctx);
+    stopRepeat(ctx.form1);
     return true;
 }
 
@@ -52,35 +56,34 @@ void ReleasePressedKey(ClickContext& ctx) {
             s.EffectObject = nullptr;
             TakeOffPressEffect(object, effect);
         }
-        // A press on empty space, or on an object that is no key, has no repeat to stop.
-        if (!s.PressedKey)
-            return;
-        const std::optional<int> key = pressedKey(s);
-        if (key && RepeatKeyFreqOf(*key) != 0)
-            stopRepeat(ctx.form1);
     } catch (const std::exception&) {
     }
+    // Every release ends the repeat, whatever key the press or a later hover left in the click
+    // state and whatever its rate: a timer left running would repeat a key nobody holds.
+    stopRepeat(ctx.form1);
 }
 
 void GLSceneViewer1MouseUp(ClickContext& ctx, Qt::MouseButton button, int /*x*/, int /*y*/) {
     if (button != Qt::LeftButton)
         return;
-    // A release without its press (made up for already) changes nothing.
-    if (!ctx.state.ReleaseOwed)
+    // A release without its press (made up for already) only makes sure nothing repeats.
+    if (!ctx.state.ReleaseOwed) {
+        stopRepeat(ctx.form1);
         return;
+    }
     // A repeat tick already due can still run here, before the timers stop.
     ctx.links.processEvents();
     ReleasePressedKey(ctx);
 }
 
 void RepeatKeyBeginTimer1Timer(ClickContext& ctx) {
-    if (releaseLost(ctx))
+    if (buttonUp(ctx))
         return;
     ctx.form1.RepeatKeyFreqTimer1->SetEnabled(true);
 }
 
 void RepeatKeyFreqTimer1Timer(ClickContext& ctx) {
-    if (releaseLost(ctx) || ctx.EffectsOff())
+    if (buttonUp(ctx) || ctx.EffectsOff())
         return;
     const ClickState& s = ctx.state;
     const std::optional<int> key = pressedKey(s);

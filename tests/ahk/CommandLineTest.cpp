@@ -173,3 +173,29 @@ TEST_F(CommandLineTest, MessagesCarryTheScriptNameAndErrorLevelGoesOn) {
               "key3.ahk\tstarted: ERROR, then on\n");
     EXPECT_NE(err.find("/nonexistent/program"), std::string::npos) << err;
 }
+
+TEST_F(CommandLineTest, HelpAndVersionSayWhatItIs) {
+    struct Case {
+        const char* what;
+        const char* flag;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"help", "--help", "usage: tolvane-ahk SCRIPT"},
+        {"short help", "-h", "usage: tolvane-ahk SCRIPT"},
+        {"version", "--version", "tolvane-ahk 1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = (dir_ / "stdout.txt").string();
+        const std::string err = (dir_ / "stderr.txt").string();
+        pid_t pid =
+            ahktest::spawn({TOLVANE_AHK_EXE, c.flag}, {{"TOLVANE_REGISTRY", hive_}}, err, out);
+        ASSERT_GT(pid, 0);
+        auto status = ahktest::waitExit(pid, std::chrono::seconds(10));
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 0);
+        EXPECT_NE(ahktest::readFile(out).find(c.says), std::string::npos) << ahktest::readFile(out);
+        EXPECT_EQ(ahktest::readFile(err), "");
+    }
+}

@@ -37,9 +37,13 @@ inline std::vector<std::string> environment(const std::map<std::string, std::str
 }
 
 inline pid_t spawn(const std::vector<std::string>& argv,
-                   const std::map<std::string, std::string>& env, const std::string& stderrFile) {
+                   const std::map<std::string, std::string>& env, const std::string& stderrFile,
+                   const std::string& stdoutFile = "") {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
+    if (!stdoutFile.empty())
+        posix_spawn_file_actions_addopen(&fa, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     if (!stderrFile.empty())
         posix_spawn_file_actions_addopen(&fa, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);

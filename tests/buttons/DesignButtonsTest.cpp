@@ -9,6 +9,7 @@
 #include "platform/keyboard/SendKeys.h"
 #include "platform/process/Process.h"
 #include "platform/process/RecordingLauncher.h"
+#include "platform/ui/Messages.h"
 #include "registry/RegTestSupport.h"
 #include "ui/QtApp.h"
 
@@ -98,15 +99,10 @@ TEST_F(DesignButtonsTest, GroupAndKeyButtonsWriteTheCommandsTheScriptsWrite) {
          {{[](TForm3& f) { return f.Edit20; }, "3"}, {[](TForm3& f) { return f.Edit21; }, "7"}},
          {{"HideKey", "1[3;7]"}, {"ShowKey", ""}},
          {}},
-        {"show keys, empty edits",
+        {"show keys, signed numbers",
          [](TForm3& f) { return f.Button9; },
-         {{[](TForm3& f) { return f.Edit20; }, ""}, {[](TForm3& f) { return f.Edit21; }, ""}},
-         {{"ShowKey", "1[;]"}, {"HideKey", ""}},
-         {}},
-        {"show keys, text kept as typed",
-         [](TForm3& f) { return f.Button9; },
-         {{[](TForm3& f) { return f.Edit20; }, "x"}, {[](TForm3& f) { return f.Edit21; }, "12"}},
-         {{"ShowKey", "1[x;12]"}},
+         {{[](TForm3& f) { return f.Edit20; }, "+2"}, {[](TForm3& f) { return f.Edit21; }, "-1"}},
+         {{"ShowKey", "1[+2;-1]"}, {"HideKey", ""}},
          {}},
     };
     for (const CommandCase& c : cases) {
@@ -126,6 +122,49 @@ TEST_F(DesignButtonsTest, GroupAndKeyButtonsWriteTheCommandsTheScriptsWrite) {
     }
 }
 
+TEST_F(DesignButtonsTest, KeyButtonsWriteNothingUnlessBothEditsHoldWholeNumbers) {
+    const char* const first = "the first key (Hide Begin / Show Begin)";
+    const char* const last = "the last key (Hide End / Show End)";
+    auto notWhole = [](const char* edit, const char* text) {
+        return std::string(edit) + " \"" + text + "\" is not a whole number";
+    };
+    struct Case {
+        const char* what;
+        const char* begin;
+        const char* end;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"both empty, as the window starts", "", "",
+         notWhole(first, "") + "\n" + notWhole(last, "")},
+        {"a letter after the digits", "3a", "7", notWhole(first, "3a")},
+        {"a field separator", "1", "1;5", notWhole(last, "1;5")},
+        {"a closing bracket", "1]", "2", notWhole(first, "1]")},
+        {"blanks", " 3", "7", notWhole(first, " 3")},
+        {"a decimal", "3", "7.5", notWhole(last, "7.5")},
+        {"beyond int", "3", "99999999999", notWhole(last, "99999999999")},
+        {"a sign alone", "-", "4", notWhole(first, "-")},
+    };
+    for (const Case& c : cases) {
+        for (bool hide : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (hide ? ", Hide" : ", Show"));
+            TearDown();
+            SetUp();
+            std::vector<std::string> messages;
+            SetMessageHook(
+                [&](const std::string&, const std::string& text) { messages.push_back(text); });
+            form3->Edit20->SetText(c.begin);
+            form3->Edit21->SetText(c.end);
+            (hide ? form3->Button8 : form3->Button9)->OnClick.Dispatch();
+            SetMessageHook({});
+            EXPECT_EQ(messages, std::vector<std::string>{"error, Key box: " + c.message});
+            RegValue written;
+            EXPECT_FALSE(RegQueryValue(KeySetKey(kSet), "HideKey", written, HKEY_CURRENT_USER));
+            EXPECT_FALSE(RegQueryValue(KeySetKey(kSet), "ShowKey", written, HKEY_CURRENT_USER));
+        }
+    }
+}
+
 TEST_F(DesignButtonsTest, ZoomAppliesAWholeNumberAndIgnoresAnythingElse) {
     struct Case {
         const char* text;
@@ -135,7 +174,9 @@ TEST_F(DesignButtonsTest, ZoomAppliesAWholeNumberAndIgnoresAnythingElse) {
     };
     const std::vector<Case> cases = {
         {"150", 1.5f, 150, "150"},
-        {" 80", 0.8f, 80, " 80"},
+        {"+80", 0.8f, 80, "+80"},
+        {" 80", std::nullopt, std::nullopt, ""},
+        {"80;1", std::nullopt, std::nullopt, ""},
         {"abc", std::nullopt, std::nullopt, ""},
         {"", std::nullopt, std::nullopt, ""},
         {"1.5", std::nullopt, std::nullopt, ""},

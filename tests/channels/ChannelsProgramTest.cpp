@@ -1,8 +1,10 @@
 // The channels in the real program: a script's key command and picture list act within a few
-// ticks, and a malformed command ends the program with the channel's message.
+// ticks, and a malformed command ends the program with the channel's message, unless design
+// mode is on: then the message comes once and the program goes on.
 #include "e2e_support/Hive.h"
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
+#include "e2e_support/XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,60 @@ TEST(ChannelsInTheProgram, AMessageEchoesAtMost500CharactersOfAValue) {
     EXPECT_EQ(text, "error, cannot play sound file " + name.substr(0, 500) + "...");
     EXPECT_TRUE(run.Running());
     run.Stop();
+}
+
+TEST(ChannelsInTheProgram, InDesignModeAMalformedCommandIsReportedOnceAndTheProgramGoesOn) {
+    KeySetFixture f("Design Keys");
+    KeySpec red;
+    red.picture = "1 pictures\\red.png";
+    f.keys.keys = {red};
+    // The main window at the bottom right, the design window at the top left: the text editor
+    // that design mode shows stays on the left as well, and the key is always to be seen.
+    f.keys.Setting(1, "1400");
+    f.keys.Setting(2, "700");
+    f.Write();
+    Hive hive(f.HivePath());
+    const std::string key = Hive::KeySetKey(f.Name());
+    const std::string designPlace = key + "\\PosWindow\\DesignWindow";
+    hive.WriteInteger(designPlace, "rememberpos", 1);
+    hive.WriteInteger(designPlace, "Left", 20);
+    hive.WriteInteger(designPlace, "Top", 20);
+
+    ProgramRun run(f);
+    const auto window = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(window.has_value()) << run.Stderr();
+    const QColor redColour = PictureColour("red.png");
+    auto keyDrawn = [&] { return CentreOf(CaptureWindow(*window), redColour).has_value(); };
+    ASSERT_TRUE(run.WaitFor(keyDrawn)) << "the key is drawn";
+
+    hive.WriteInteger(key, "ShowDesignModus", 1);
+    ASSERT_TRUE(run.WaitFor([&] { return hive.Integer(key, "ShowDesignModus") == 0; }, 5s));
+    auto designWindowShown = [&] {
+        for (const XWindow& w : run.Windows())
+            if (w.viewable && w.title.find("Design Modus") != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(run.WaitFor(designWindowShown, 5s)) << "design mode is on";
+    ASSERT_TRUE(keyDrawn()) << "the design window leaves the key to be seen";
+
+    hive.WriteString(key, "MoveKey2", "1[1;1;x;0;0]");
+    ASSERT_TRUE(run.WaitFor([&] { return !f.Messages().empty(); }, 5s)) << run.Stderr();
+    EXPECT_TRUE(run.WaitFor(
+        [&] { return hive.String(key, "MoveKey2") == "0[1;40;0;100;100] //x;y;z"; }, 5s));
+
+    // The channel takes the next command: the key goes far off to the side.
+    hive.WriteString(key, "MoveKey2", "1[1;1;100000;0;0]");
+    EXPECT_TRUE(run.WaitFor([&] { return !keyDrawn(); }, 5s)) << "the key moved away";
+    EXPECT_TRUE(run.WaitFor(
+        [&] { return hive.String(key, "MoveKey2") == "0[1;40;0;100;100] //x;y;z"; }, 5s));
+    // And so does channel 1.
+    hive.WriteString(key, "MoveKey", "1[1;1;0;0;0]");
+    EXPECT_TRUE(run.WaitFor(keyDrawn, 5s)) << "the key came back";
+
+    EXPECT_TRUE(run.Running());
+    ASSERT_EQ(f.Messages().size(), 1u);
+    EXPECT_EQ(f.Messages()[0].text, "error, hide-show-move-size-turn 2 KEYS");
 }
 
 } // namespace

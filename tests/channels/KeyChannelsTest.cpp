@@ -276,6 +276,48 @@ TEST_F(KeyChannelsTest, AFailingTickStopsItsChannelResetsItsValuesAndClosesTheWi
     }
 }
 
+TEST_F(KeyChannelsTest, WithDesignWorkOpenAFailingChannelGoesBackToIdleAndTheProgramRuns) {
+    struct Row {
+        const char* what;
+        bool designMode, editorShown;
+        bool keeps;
+    } rows[] = {
+        {"design mode", true, false, true},
+        {"command editor shown", false, true, true},
+        {"both", true, true, true},
+        {"neither: the program ends", false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        BuildKeys();
+        messages.clear();
+        closes = 0;
+        form->CheckBox2->SetChecked(r.designMode);
+        bool editor = r.editorShown;
+        KeyChannels channels(*form, keySetKey, kPlain, [&editor] { return editor; });
+        form->Timerautohide1->SetEnabled(true);
+        for (int n = 1; n <= KeyChannelCount; ++n)
+            channels.TimerOf(n).SetEnabled(true);
+        Write("MoveKey2", "1[1;1;x;0;0]");
+        channels.Run(2);
+        // The message comes once, the failed command is gone.
+        channels.Run(2);
+        EXPECT_EQ(messages, std::vector<std::string>{"error, hide-show-move-size-turn 2 KEYS"});
+        EXPECT_EQ(Read("MoveKey2"), "0[1;40;0;100;100] //x;y;z");
+        EXPECT_EQ(closes, r.keeps ? 0 : 1);
+        EXPECT_EQ(form->Timerautohide1->Enabled(), r.keeps);
+        EXPECT_EQ(channels.TimerOf(2).Enabled(), r.keeps);
+        if (!r.keeps)
+            continue;
+        // The channel takes the next command as usual.
+        Write("MoveKey2", "1[3;3;100;0;0]");
+        channels.Run(2);
+        EXPECT_EQ(Key(3)->Position(), QVector3D(1, 0, 0));
+        EXPECT_EQ(messages.size(), 1u);
+    }
+    form->CheckBox2->SetChecked(false);
+}
+
 TEST_F(KeyChannelsTest, InstalledTimersCarryOutCommandsWithinTheirInterval) {
     std::shared_ptr<KeyChannels> installed = InstallKeyChannels(*form, keySetKey);
     for (int n = 1; n <= KeyChannelCount; ++n)

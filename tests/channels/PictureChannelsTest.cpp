@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace tolvane {
 namespace {
@@ -138,6 +139,47 @@ TEST_F(PictureChannelsTest, AMissingCountReadsEveryPossibleEntryAndSkipsTheMissi
     EXPECT_EQ(closes, 0);
 }
 
+TEST_F(PictureChannelsTest, TheEntriesThatExistRunInNumberOrderUpToTheCount) {
+    // Written out of order; the later number wins where ranges overlap.
+    const std::vector<std::pair<std::string, std::string>> written = {
+        {"10", "1[2;2;1 pictures\\red.png]"},
+        {"2", "1[1;2;1 pictures\\blue.png]"},
+        {"1", "1[1;1;1 pictures\\red.png]"},
+        {"01", "1[3;3;1 pictures\\red.png]"},   // not how a number is written
+        {"+4", "1[4;4;1 pictures\\red.png]"},   // nor this
+        {"note", "1[5;5;1 pictures\\red.png]"}, // nor a number at all
+        {"99999", "1[6;6;1 pictures\\red.png]"},
+        {"100000", "1[6;6;1 pictures\\blue.png]"}, // beyond what a list reaches
+    };
+    struct Row {
+        const char* what;
+        std::optional<int32_t> count;
+        std::vector<fs::path> shown; // keys 1 to 6
+    } rows[] = {
+        {"no count", std::nullopt, {blue, red, {}, {}, {}, red}},
+        {"count 2", 2, {blue, blue, {}, {}, {}, {}}},
+        {"count 10", 10, {blue, red, {}, {}, {}, {}}},
+        {"count 1", 1, {red, {}, {}, {}, {}, {}}},
+        {"count 0", 0, {{}, {}, {}, {}, {}, {}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClearPictures();
+        RegDeleteKey(keySetKey + Sub(2), HKEY_CURRENT_USER);
+        for (const auto& [name, entry] : written)
+            Write(name, entry, Sub(2));
+        RegWriteInteger(keySetKey + Sub(2), "7", 7, HKEY_CURRENT_USER); // no text: skipped
+        if (r.count)
+            RegWriteInteger(keySetKey + Sub(2), "0loop", *r.count, HKEY_CURRENT_USER);
+        Trigger(2, 1);
+        channels->Run(2);
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(Shown(k), r.shown[static_cast<size_t>(k - 1)]) << "key " << k;
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(TriggerValue(2), 0);
+    }
+}
+
 TEST_F(PictureChannelsTest, AFailingRunStopsItsChannelAndClosesTheWindowResettingNothing) {
     struct Row {
         int channel;
@@ -178,6 +220,45 @@ TEST_F(PictureChannelsTest, AFailingRunStopsItsChannelAndClosesTheWindowResettin
         EXPECT_EQ(Shown(1), r.list.size() > 1 ? red : fs::path());
         EXPECT_EQ(Shown(2), fs::path());
     }
+}
+
+TEST_F(PictureChannelsTest, WithDesignWorkOpenAFailingChannelGoesOnAndTheProgramRuns) {
+    struct Row {
+        const char* what;
+        bool designMode, editorShown;
+        bool keeps;
+    } rows[] = {
+        {"design mode", true, false, true},
+        {"command editor shown", false, true, true},
+        {"neither: the program ends", false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClearPictures();
+        messages.clear();
+        closes = 0;
+        form->CheckBox2->SetChecked(r.designMode);
+        const bool editor = r.editorShown;
+        channels =
+            std::make_unique<PictureChannels>(*form, keySetKey, dir, [editor] { return editor; });
+        form->Timerautohide1->SetEnabled(true);
+        channels->TimerOf(3).SetEnabled(true);
+        List(3, {"1[1;1;1 pictures\\missing.png]"});
+        channels->Run(3);
+        channels->Run(3);
+        EXPECT_EQ(messages, std::vector<std::string>{"error, loadpicture3"});
+        EXPECT_EQ(TriggerValue(3), 0);
+        EXPECT_EQ(closes, r.keeps ? 0 : 1);
+        EXPECT_EQ(form->Timerautohide1->Enabled(), r.keeps);
+        EXPECT_EQ(channels->TimerOf(3).Enabled(), r.keeps);
+        if (!r.keeps)
+            continue;
+        List(3, {"1[1;1;1 pictures\\red.png]"});
+        channels->Run(3);
+        EXPECT_EQ(Shown(1), red);
+        EXPECT_EQ(messages.size(), 1u);
+    }
+    form->CheckBox2->SetChecked(false);
 }
 
 TEST_F(PictureChannelsTest, InstalledTimersRunTheirListsWithinTheirInterval) {

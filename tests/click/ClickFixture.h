@@ -146,6 +146,23 @@ protected:
         case ShapeCylinder:
             o = KeyCylinders[k] = parent->AddNew<scene::Cylinder>(name);
             break;
+        case ShapeActor: {
+            // A square mesh 100 units wide, at the key file's size 100 (scale 0.01): one unit.
+            auto* actor = parent->AddNew<scene::Actor>(name);
+            auto mesh = std::make_shared<scene::MeshData>();
+            scene::SubMesh part;
+            const QVector3D a{-50, -50, 0}, b{50, -50, 0}, c{50, 50, 0}, d{-50, 50, 0};
+            part.positions = {a, b, c, a, c, d};
+            part.normals.assign(6, QVector3D(0, 0, 1));
+            part.uvs.assign(6, QVector2D(0, 0));
+            mesh->parts.push_back(part);
+            mesh->boundsMin = a;
+            mesh->boundsMax = c;
+            actor->SetMesh(mesh);
+            actor->SetScale({0.01f, 0.01f, 0.01f});
+            o = KeyActors[k] = actor;
+            break;
+        }
         }
         o->SetPosition({def.x, def.y, 0});
         KeyFields(k, ColKeygroup) = Cell(def.group);

@@ -117,6 +117,64 @@ TEST_F(Repeat, AReleaseSwallowedByAModalWindowIsMadeUpFor) {
     ExpectScale(key, 1.0f);
 }
 
+TEST_F(Repeat, NoScriptRepeatsOnceTheButtonIsUp) {
+    sound::testing::WriteText(dir / "junk.wav", "not a sound");
+    enum class Then { ReleaseNoKey, ReleaseOnKeyWithoutRepeat, BoxSwallowedRelease };
+    struct Row {
+        const char* what;
+        Then then;
+    } rows[] = {
+        {"a release with no key picked", Then::ReleaseNoKey},
+        {"a release on a key with RepeatKeyFreq 0", Then::ReleaseOnKeyWithoutRepeat},
+        {"a modal box during the press swallowed the release", Then::BoxSwallowedRelease},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Build();
+        KeySpec def;
+        def.repeatKeyFreq = 100;
+        def.sound = "junk.wav"; // its message box opens during the press
+        scene::Object* first = AddKey(1, def);
+        def.sound.clear();
+        def.x = 2;
+        scene::Object* other = AddKey(2, def);
+        KeySpec still;
+        still.x = -2;
+        scene::Object* quiet = AddKey(3, still);
+        Press(first);
+        EXPECT_EQ(messages, std::vector<std::string>{"error, no sound file find"});
+        Begin()->OnTimer();
+        switch (r.then) {
+        case Then::ReleaseNoKey:
+            ctx->state.PressedKey = nullptr; // the pointer crossed empty space
+            held = false;
+            Release();
+            break;
+        case Then::ReleaseOnKeyWithoutRepeat:
+            ctx->state.PressedKey = quiet;
+            ctx->state.PressedKeyNumber = "3";
+            held = false;
+            Release();
+            break;
+        case Then::BoxSwallowedRelease:
+            held = false;                    // the button went up under the box
+            ctx->state.PressedKey = nullptr; // after OK the pointer crosses empty space
+            Begin()->OnTimer();
+            break;
+        }
+        // The pointer comes to rest on another repeating key, with nobody holding anything.
+        ctx->state.PressedKey = other;
+        ctx->state.PressedKeyNumber = "2";
+        for (int tick = 0; tick < 3; ++tick) {
+            Begin()->OnTimer();
+            Rate()->OnTimer();
+        }
+        EXPECT_EQ(launcher->started, (std::vector<std::vector<std::string>>{ScriptOf(1)}));
+        EXPECT_FALSE(Begin()->Enabled());
+        EXPECT_FALSE(Rate()->Enabled());
+    }
+}
+
 class Touch : public test::ClickFixture {
 protected:
     int32_t Stored(const char* name) {

@@ -1,4 +1,6 @@
 #include "forms/TForm1.h"
+#include "forms/TForm10.h"
+#include "forms/TForm3.h"
 #include "forms/TForm4.h"
 #include "forms/TForm5.h"
 #include "forms/TForm6.h"
@@ -128,4 +130,41 @@ TEST(SmallForms, MoveModeWindows) {
     EXPECT_NEAR(overlay.windowOpacity(), 200.0 / 255.0, 0.01);
     EXPECT_EQ(overlay.palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_TRUE(overlay.findChildren<QWidget*>().isEmpty());
+}
+
+// Hint texts and other captions come from scripts through the registry: markup in them is
+// shown as the characters it is, in every window's labels.
+TEST(SmallForms, LabelsShowMarkupAsWritten) {
+    test::App();
+    TForm1 main;
+    TForm8 popup;
+    TForm3 design(main.PopupMenu2);
+    TForm10 editor(main.PopupMenu2, main.PopupMenu3);
+    const std::string markup = "<b>bold</b><img src=\"/nonexistent.png\">";
+    struct Row {
+        const char* what;
+        QWidget* form;
+    } rows[] = {
+        {"hint popup", &popup},
+        {"design window", &design},
+        {"command editor", &editor},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int texts = 0;
+        for (QLabel* shown : r.form->findChildren<QLabel*>()) {
+            // Picture holders are labels too; they show no text.
+            auto* label = dynamic_cast<ui::Label*>(shown);
+            if (!label)
+                continue;
+            ++texts;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->Caption();
+        }
+        EXPECT_GT(texts, 0);
+    }
+    popup.Label2->SetCaption(markup);
+    EXPECT_EQ(popup.Label2->Caption(), markup);
+    EXPECT_GE(popup.Label2->sizeHint().width(),
+              popup.Label2->fontMetrics().horizontalAdvance(QString::fromStdString(markup)))
+        << "the tags take their room as text";
 }

@@ -3,6 +3,9 @@
 // the camera by the speed radio's divisor; outside design mode nothing moves.
 #include "HoverFixture.h"
 
+#include "core/FieldList.h"
+#include "core/KeyFileWriter.h"
+#include "core/ShapeUnits.h"
 #include "platform/registry/RegStore.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +320,46 @@ TEST_F(Drag, APressOnAnObjectThatIsNoKeyMovesTheRangeStepByStep) {
     ExpectNear(other->Position(), {0, 1.5f, 0});
     EXPECT_EQ(KeyFields(3, ColPositionX), Cell(-0.6f * 100));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Drag, SizesKeepTheKeyFilesUnitFromClickToSavedFile) {
+    // Both keys are one scene unit wide: the plane at size 100 (hundredths), the mesh at size
+    // 100 of its ten-thousandths. A 10-pixel "Width" drag adds 0.1 to the scale.
+    struct Row {
+        const char* what;
+        int kind;
+        std::string shown, dragged;
+        float scale;
+    } rows[] = {
+        {"plane", ShapePlane, "100", "110", 1.1f},
+        {"mesh", ShapeActor, "100", "1100", 0.11f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Rebuild();
+        KeySpec def;
+        def.kind = r.kind;
+        scene::Object* key = AddKey(1, def);
+        form1->CheckBox2->SetChecked(true);
+        form3->RadioButton4->SetChecked(true);
+        const QPoint at = ScreenOf(key);
+        Press(at);
+        ASSERT_EQ(ctx->state.PressedKey, key);
+        EXPECT_EQ(form3->Edit10->Text(), r.shown) << "the click shows the key file's field";
+        DragTo(at + QPoint(5, 0));
+        DragTo(at + QPoint(10, 0));
+        Release(at + QPoint(10, 0));
+        EXPECT_NEAR(key->Scale().x(), r.scale, 1e-5f);
+        EXPECT_EQ(form3->Edit10->Text(), r.dragged);
+        EXPECT_EQ(form3->Edit7->Text(), r.dragged);
+        EXPECT_EQ(Field(1, ColKeyWidth), r.dragged);
+        // The writer rebuilds the line from the scene: the same field.
+        const std::vector<std::string> written = ParseFieldList(RebuildFieldsLine(1));
+        ASSERT_GT(written.size(), static_cast<size_t>(ColKeyWidth - 1));
+        EXPECT_EQ(written[ColKeyWidth - 1], r.dragged);
+        // Read back, the field gives the dragged scale.
+        EXPECT_NEAR(SizeFromField(r.kind, std::stod(r.dragged)), r.scale, 1e-5);
+    }
 }
 
 TEST_F(Drag, AnglesAreKeptAsTheDecimalsTheyShow) {

@@ -1,5 +1,7 @@
 // The real program under its own X server: the pointer resting on a key brings up the yellow
-// hint popup just below the pointer, where the view's pointer moves placed it.
+// hint popup just below the pointer, where the view's pointer moves placed it; pointer moves
+// over a window whose boxes share an edge leave auto-hide off.
+#include "e2e_support/Hive.h"
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
 #include "e2e_support/XWindows.h"
@@ -56,6 +58,47 @@ TEST(HoverProgram, ThePointerOnAKeyBringsUpTheHintBelowIt) {
     })) << "the popup's top left is 20 pixels below the pointer";
     EXPECT_LT(ShareOf(CaptureScreen(pointer.x() + 2, pointer.y() + 2, 60, 14), yellow, 40), 0.1)
         << "nothing yellow above that";
+    EXPECT_TRUE(f.Messages().empty());
+}
+
+TEST(HoverProgram, BoxesSharingTheirLeftEdgeLeaveAutoHideOff) {
+    KeySetFixture f("Shared Edge");
+    // Expanded 0,0 400x300; collapsed 0,200 60x60: the same left edge. Auto-hide off.
+    f.keys.Setting(6, "0");
+    f.keys.Setting(7, "0");
+    f.keys.Setting(8, "200");
+    KeySpec red;
+    red.picture = "1 pictures\\red.png";
+    f.keys.keys = {red};
+    f.Write();
+
+    ProgramRun run(f);
+    const auto window = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(run.WaitFor([&] {
+        return CentreOf(CaptureWindow(*window), PictureColour("red.png")).has_value();
+    })) << "the key is drawn";
+    Hive hive(f.HivePath());
+    const std::string cursor = Hive::KeySetKey(f.Name()) + "\\Cursor";
+    // Each position is waited for until the window command timer has sampled it, so every
+    // step of auto-hide has seen it.
+    auto pointTo = [&](int x, int y) {
+        MovePointer(x, y);
+        return run.WaitFor(
+            [&] { return hive.Integer(cursor, "x") == x && hive.Integer(cursor, "y") == y; }, 5s);
+    };
+    ASSERT_TRUE(pointTo(window->x + 100, window->y + 100));
+    ASSERT_TRUE(pointTo(window->x + 140, window->y + 120));
+    ASSERT_TRUE(pointTo(window->x + 180, window->y + 140));
+    ASSERT_TRUE(pointTo(900, 700)) << "away from the window";
+    ASSERT_TRUE(pointTo(901, 700));
+
+    const std::optional<XWindow> now = ViewableWindowOfPid(run.Pid(), f.Caption());
+    ASSERT_TRUE(now) << "the window is still shown";
+    EXPECT_EQ(QRect(now->x, now->y, now->width, now->height),
+              QRect(window->x, window->y, window->width, window->height))
+        << "on its expanded box";
+    EXPECT_EQ(now->width, 400);
     EXPECT_TRUE(f.Messages().empty());
 }
 

@@ -140,5 +140,50 @@ TEST_F(Hover, TheFirstMoveBringsACollapsedWindowBackAndTheNextTicksAutoHide) {
     EXPECT_EQ(rearm, 0);
 }
 
+TEST_F(Hover, OnlyAWindowOnItsWholeCollapsedBoxReArmsAutoHideAndNeverInDesignOrMoveMode) {
+    // The expanded box is 100,50 300x200 (the click's settings line).
+    const QRect expanded(100, 50, 300, 200);
+    struct Row {
+        const char* what;
+        QRect collapsed;
+        QRect window; // where the window sits before the moves
+        bool pending; // a re-arm left pending by the collapsed picture
+        bool returns; // outside design and move mode: back on the expanded box and re-armed
+    } rows[] = {
+        {"shared left edge", {100, 300, 40, 40}, expanded, false, false},
+        {"shared top edge", {10, 50, 40, 40}, expanded, false, false},
+        {"shared left and top", {100, 50, 40, 40}, expanded, false, false},
+        {"identical boxes", expanded, expanded, false, false},
+        {"collapsed for real", {10, 10, 40, 40}, {10, 10, 40, 40}, false, true},
+        {"a pending re-arm", {100, 300, 40, 40}, expanded, true, true},
+    };
+    enum class Mode { Off, Design, MoveBoxes };
+    for (const Row& r : rows) {
+        for (Mode mode : {Mode::Off, Mode::Design, Mode::MoveBoxes}) {
+            SCOPED_TRACE(std::string(r.what) + (mode == Mode::Off      ? ""
+                                                : mode == Mode::Design ? ", design mode"
+                                                                       : ", move mode"));
+            Rebuild();
+            Settings[Setting::MinWindowLeft] = Cell(r.collapsed.x());
+            Settings[Setting::MinWindowTop] = Cell(r.collapsed.y());
+            Settings[Setting::MinWindowWidth] = Cell(r.collapsed.width());
+            Settings[Setting::MinWindowHeight] = Cell(r.collapsed.height());
+            form1->CheckBox2->SetChecked(mode == Mode::Design);
+            form1->CheckBox3->SetChecked(mode == Mode::MoveBoxes);
+            form1->CheckBox4->SetChecked(false);
+            form1->setGeometry(r.window);
+            rearm = r.pending ? 1 : 0;
+            Move({5, 5});
+            Move({6, 6});
+            Move({7, 7});
+            EXPECT_EQ(form1->geometry(), expanded) << "a collapsed window comes back in every mode";
+            EXPECT_EQ(form1->CheckBox4->Checked(), r.returns && mode == Mode::Off);
+            if (mode != Mode::Off) {
+                EXPECT_EQ(rearm, 0) << "nothing stays pending for later";
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tolvane

@@ -212,3 +212,29 @@ TEST_F(RegTool, HiveThatCannotBeOpenedIsReported) {
         << run.err;
     EXPECT_EQ(RunTool({"add", "HKCU\\x", "/v", "a", "/d", "1", "/f"}).status, 1);
 }
+
+TEST_F(RegTool, QueryAndDeleteOnAMissingHiveMakeNothing) {
+    const std::filesystem::path folder = dir / "no such folder";
+    UseHive(folder / "registry.sqlite3");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"query a key", {"query", "HKCU\\" + kSet}},
+        {"query a value", {"query", "HKCU\\" + kSet, "/v", "MoveKey"}},
+        {"delete a value", {"delete", "HKCU\\" + kSet, "/v", "MoveKey", "/f"}},
+        {"delete a key", {"delete", "HKCU\\" + kSet, "/f"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind(kNotFound.substr(0, kNotFound.size() - 1), 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(hive.string() + " does not exist"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
+    // Writing makes it.
+    EXPECT_EQ(RunTool({"add", "HKCU\\" + kSet, "/v", "a", "/d", "1", "/f"}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(hive));
+}

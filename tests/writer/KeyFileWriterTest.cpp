@@ -227,6 +227,7 @@ TEST_F(WriterTest, ReloadFillsTheEditorMemo) {
     design.Edit23->SetText("two");
     EXPECT_FALSE(KeyFileWriter(design, editor, *camera, test::FixtureScreen()));
     EXPECT_EQ(design.Button5->text().toStdString(), "Wait");
+    EXPECT_EQ(editor.Memo1->Text(), text); // a failed run keeps what the memo held
     ASSERT_EQ(place.messages.size(), 1u);
     EXPECT_EQ(place.messages[0].second.rfind("error, ", 0), 0u);
 

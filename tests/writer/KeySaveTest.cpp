@@ -2,10 +2,15 @@
 // that cannot be written leaves the old file as it was and says so; save and restart saves
 // what the memo holds and leaves the file alone for an empty memo.
 #include "core/KeySave.h"
+#include "core/RegistryDefaults.h"
 #include "forms/TForm1.h"
 #include "forms/TForm7.h"
 #include "keyfile/KeyFileFixture.h"
 #include "keyfile/TempPlace.h"
+#include "platform/keyboard/RecordingKeyboard.h"
+#include "platform/keyboard/SendKeys.h"
+#include "platform/process/Process.h"
+#include "platform/process/RecordingLauncher.h"
 #include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +144,73 @@ TEST(KeySave, SaveAndRestart) {
     EXPECT_FALSE(SaveAndRestart(context, KeyText()));
     ASSERT_EQ(place.messages.size(), 1u);
     EXPECT_EQ(place.messages[0].second.rfind("error, the key file could not be saved: ", 0), 0u);
+}
+
+// A killed save leaves "<key file>.saving-<pid>"; the next save removes those whose process is
+// gone, and leaves another file's, a running process's and other names alone.
+TEST(KeySave, RemovesTemporariesOfSavesThatDied) {
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    const std::string running = std::to_string(::getppid());
+    struct Case {
+        const char* what;
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"a process that is gone", "Keys.txt.saving-999999999", true},
+        {"another one that is gone", "Keys.txt.saving-999999998", true},
+        {"a process still running", "Keys.txt.saving-" + running, false},
+        {"another key file's", "Other.txt.saving-999999999", false},
+        {"not a process number", "Keys.txt.saving-abc", false},
+    };
+    for (const Case& c : cases)
+        std::ofstream(place.root / c.name) << "half";
+    EXPECT_FALSE(SaveKeyFileText(file, "new\r\n"));
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(place.root / c.name), !c.removed) << c.what;
+    EXPECT_EQ(TempPlace::ReadBytes(file), "new\r\n");
+}
+
+// The scripts hear the suspend keys and the quit keys once each before the restart starts: a
+// second round of quit keys would land in the user's window.
+TEST(KeySave, SendsEachHotkeyOnceThenStartsTheRestart) {
+    TempPlace place;
+    auto launcher = std::make_shared<RecordingLauncher>();
+    auto keyboard = std::make_shared<RecordingKeyboard>();
+    SetProcessLauncher(launcher);
+    SetKeyboardBackend(keyboard);
+    const std::string key = KeySetKey("Keys");
+    RegWriteString(key, "AutohotkeySuspend", "{f11}", HKEY_CURRENT_USER);
+    RegWriteString(key, "QuitAutohotkeySendkey", "^+!q", HKEY_CURRENT_USER);
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+
+    const SaveRestartContext context{"Keys", file, {place.workDir, "/usr/bin/tolvane-ahk"}};
+    EXPECT_EQ(SaveTextAndRestart(context, KeyText()), std::nullopt);
+    auto downs = [&](uint8_t vk) {
+        int n = 0;
+        for (const RecordingKeyboard::Event& e : keyboard->events)
+            n += e.vk == vk && !(e.flags & KEYEVENTF_KEYUP);
+        return n;
+    };
+    EXPECT_EQ(downs(0x7A), 1); // F11
+    EXPECT_EQ(downs('Q'), 1);
+    ASSERT_EQ(launcher->started.size(), 1u);
+    EXPECT_EQ(launcher->started[0],
+              (std::vector<std::string>{"/usr/bin/tolvane-ahk",
+                                        (place.workDir / "restart.ahk").string()}));
+    EXPECT_EQ(TempPlace::ReadBytes(file), KeyText());
+
+    // A save that fails starts nothing.
+    launcher->started.clear();
+    const SaveRestartContext nowhere{"Keys", place.root / "no such folder" / "Keys.txt",
+                                     context.place};
+    EXPECT_NE(SaveTextAndRestart(nowhere, KeyText()), std::nullopt);
+    EXPECT_TRUE(launcher->started.empty());
+    SetProcessLauncher(nullptr);
+    SetKeyboardBackend(nullptr);
 }
 
 } // namespace

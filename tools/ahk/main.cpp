@@ -1,6 +1,7 @@
-// tolvane-ahk SCRIPT [ARGS...]: runs a key script. A script with a line outside the language
-// this interpreter knows is refused as a whole (exit status 2) before any line runs, and so is
-// a script that is no regular file or is larger than any script needs to be.
+// tolvane-ahk SCRIPT [ARGS...]: runs a key script (--help and --version say what it is). A script
+// with a line outside the language this interpreter knows is refused as a whole (exit status 2)
+// before any line runs, and so is a script that is no regular file or is larger than any
+// script needs to be.
 #include "DesktopHost.h"
 #include "Interpreter.h"
 #include "ScriptParser.h"
@@ -27,14 +28,34 @@ const char* whyNotRead(tolvane::FileReadStatus status) {
     }
 }
 
+const char* const kUsage =
+    "usage: tolvane-ahk SCRIPT [ARGUMENTS...]\n"
+    "       tolvane-ahk --help | --version\n"
+    "\n"
+    "Runs a Tolvane key script: the part of the AutoHotkey language that Tolvane's key sets use\n"
+    "(registry commands, Send, Run, MsgBox, the clipboard, hotkeys, ...). A script with a line\n"
+    "outside it is refused as a whole, naming the line, before any line runs.\n"
+    "\n"
+    "The registry is the hive named by TOLVANE_REGISTRY (by default\n"
+    "$XDG_DATA_HOME/tolvane/registry.sqlite3).\n"
+    "Exit status: the script's own (ExitApp), 2 when the script cannot be read or is refused.\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tolvane-ahk SCRIPT [ARGUMENTS...]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     const std::string path = argv[1];
+    if (path == "--help" || path == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (path == "--version") {
+        std::printf("tolvane-ahk %s\n", TOLVANE_VERSION);
+        return 0;
+    }
     const tolvane::FileBytes file = tolvane::ReadRegularFile(path, ScriptFileLimit);
     if (!file.ok()) {
         std::fprintf(stderr, "%s: error, %s\n", path.c_str(), whyNotRead(file.status));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -297,6 +298,13 @@ int RunRegTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::string line;
     try {
         Command cmd = Parse(args);
+        // Reading or deleting never makes a hive (nor its folders): without one there is
+        // nothing to find.
+        std::error_code ec;
+        if (cmd.verb != "add" &&
+            !std::filesystem::exists(std::filesystem::symlink_status(RegHivePath(), ec)))
+            throw Failure{std::string(kNotFound) + " The registry hive " + RegHivePath() +
+                          " does not exist."};
         std::string error;
         if (!RegOpenHive(&error))
             throw Failure{"ERROR: " + error};

@@ -42,7 +42,6 @@ namespace tolvane::registry {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
 constexpr int kSchemaVersion = 1;
 
 const char* const kSchema = R"sql(
@@ -87,6 +86,8 @@ const char* const kStatements[] = {
     " OR (lpath >= ?1 || '\\' AND lpath < ?1 || ']'))",
     // DeleteTreeKeys
     "DELETE FROM keys WHERE lpath = ?1 OR (lpath >= ?1 || '\\' AND lpath < ?1 || ']')",
+    // DataVersion
+    "PRAGMA data_version",
 };
 static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == static_cast<int>(Stmt::Count));
 
@@ -221,7 +222,7 @@ bool Hive::OpenAt(const std::string& path, std::string* error) {
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, pollDepth > 0 ? kPollBusyTimeoutMs : kBusyTimeoutMs);
 
     // Several processes may open a new hive at the same moment; switching it to WAL and
     // creating the schema then meet a lock that the busy handler does not always wait for.
@@ -288,11 +289,29 @@ void Hive::Close() {
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;
+    pollReadOpen = false;
     path_.clear();
 }
 
 sqlite3_stmt* Hive::Prepared(Stmt which) {
+    if (which == Stmt::DataVersion)
+        ++probes;
+    else
+        ++statements;
     return stmts_[static_cast<int>(which)];
+}
+
+void Hive::SetBusyTimeout(int ms) {
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
+void Hive::EndPollRead() {
+    if (!pollReadOpen)
+        return;
+    pollReadOpen = false;
+    if (db_ && !sqlite3_get_autocommit(db_) && !Exec("COMMIT"))
+        Exec("ROLLBACK");
 }
 
 std::string Hive::LastError() const {
@@ -300,6 +319,7 @@ std::string Hive::LastError() const {
 }
 
 bool Hive::Exec(const char* sql, std::string* error) {
+    ++statements;
     char* msg = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK)
         return true;

@@ -10,9 +10,16 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace tolvane::registry {
+
+// How long a call waits for another process's lock: long for one-off calls (start-up, the
+// tools, a user's click), short inside a poller's tick, which tries again at its next tick
+// rather than freeze the window.
+inline constexpr int kBusyTimeoutMs = 5000;
+inline constexpr int kPollBusyTimeoutMs = 30;
 
 enum class Stmt {
     ReadValue,        // ?1 lower path, ?2 lower name -> type, data, stored name
@@ -24,6 +31,7 @@ enum class Stmt {
     ListSubKeys,      // ?1 key id -> name
     DeleteTreeValues, // ?1 lower path
     DeleteTreeKeys,   // ?1 lower path
+    DataVersion,      // -> changes whenever another connection commits
     Count
 };
 
@@ -41,7 +49,8 @@ public:
     sqlite3* Db() const { return db_; }
     const std::string& Path() const { return path_; }
 
-    // The prepared statement, reset and with its bindings cleared. Null when not open.
+    // The prepared statement, reset and with its bindings cleared. Null when not open. Every
+    // call counts as one statement run (see Statistics), except the change probe's.
     sqlite3_stmt* Prepared(Stmt which);
     std::string LastError() const;
 
@@ -52,6 +61,20 @@ public:
     bool Exec(const char* sql, std::string* error = nullptr);
 
     int batchDepth = 0;
+
+    // Writes committed on this connection: SQLite's data version only moves for other
+    // connections' commits, so the pair of both says whether the hive changed.
+    uint64_t ownWrites = 0;
+    // Counters for tests and benchmarks: statements run, change probes made.
+    uint64_t statements = 0;
+    uint64_t probes = 0;
+
+    // Inside a poller's tick: how long to wait for another process's lock, and the read
+    // transaction the tick's reads share (ended before every write and at the tick's end).
+    int pollDepth = 0;
+    bool pollReadOpen = false;
+    void SetBusyTimeout(int ms);
+    void EndPollRead();
 
 private:
     Hive() = default;

@@ -3,8 +3,20 @@
 #include "platform/registry/RegHive.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace tolvane {
+
+// The store's own way into a poller's memory.
+struct RegPollAccess {
+    using Read = RegPollMemory::Read;
+    using OwedReset = RegPollMemory::Owed;
+    static auto& Reads(RegPollMemory& m) { return m.reads_; }
+    static auto& Owed(RegPollMemory& m) { return m.owed_; }
+    static bool& Complete(RegPollMemory& m) { return m.complete_; }
+    static int64_t& DataVersion(RegPollMemory& m) { return m.dataVersion_; }
+    static uint64_t& OwnWrites(RegPollMemory& m) { return m.ownWrites_; }
+};
 
 using registry::Hive;
 using registry::Stmt;
@@ -85,25 +97,100 @@ RegValue ValueFromRow(sqlite3_stmt* s, int typeCol, int dataCol) {
     return v;
 }
 
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
 enum class ReadResult { Found, Missing, Failed };
 
-// One value by path and name, in one implicit transaction.
+bool IsLockCode(int code) {
+    code &= 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// The poller tick in progress (innermost, when a message box inside one runs another).
+struct PollTick {
+    RegPollMemory* memory = nullptr;
+    // The connection's own write count the remembered reads go with: a write of this process
+    // makes them stale.
+    uint64_t ownAtReads = 0;
+};
+PollTick* g_poll = nullptr;
+
+// More than a tick normally reads (a picture list may name 99999 entries): past this, reads
+// are not remembered.
+constexpr std::size_t kMaxRememberedReads = 4096;
+
+std::string ReadKey(const std::string& lpath, const std::string& lname) {
+    std::string k;
+    k.reserve(lpath.size() + lname.size() + 1);
+    k += lpath;
+    k += '\0';
+    k += lname;
+    return k;
+}
+
+[[noreturn]] void FailBusy(Hive& hive, const std::string& what) {
+    throw RegistryBusy("registry: " + what + ": " + hive.LastError() + " (hive " + hive.Path() +
+                       ")");
+}
+
+// One value by path and name, in one implicit transaction (inside a poller's tick: in the
+// tick's read transaction, or from what its last tick read).
 ReadResult ReadValue(const std::string& keyPath, const std::string& valueName, RegValue& out) {
     Hive& hive = Hive::Get();
     if (!hive.Open())
         return ReadResult::Failed;
     const std::string lpath = LowerKeyPath(keyPath);
     const std::string lname = AsciiLower(valueName);
-    StmtScope s(hive.Prepared(Stmt::ReadValue));
-    BindText(s.get(), 1, lpath);
-    BindText(s.get(), 2, lname);
-    int rc = sqlite3_step(s.get());
-    if (rc == SQLITE_ROW) {
-        out = ValueFromRow(s.get(), 0, 1);
-        out.name = ColumnBytes(s.get(), 2);
-        return ReadResult::Found;
+    std::string remembered;
+    if (g_poll) {
+        auto& reads = RegPollAccess::Reads(*g_poll->memory);
+        if (hive.ownWrites != g_poll->ownAtReads) {
+            reads.clear();
+            g_poll->ownAtReads = hive.ownWrites;
+        }
+        remembered = ReadKey(lpath, lname);
+        if (auto it = reads.find(remembered); it != reads.end()) {
+            if (!it->second.found)
+                return ReadResult::Missing;
+            out = it->second.value;
+            return ReadResult::Found;
+        }
+        if (!hive.InTransaction()) {
+            if (!hive.Exec("BEGIN"))
+                FailBusy(hive, "cannot read");
+            hive.pollReadOpen = true;
+        }
     }
-    return rc == SQLITE_DONE ? ReadResult::Missing : ReadResult::Failed;
+    ReadResult result = ReadResult::Failed;
+    int code = SQLITE_OK;
+    {
+        StmtScope s(hive.Prepared(Stmt::ReadValue));
+        BindText(s.get(), 1, lpath);
+        BindText(s.get(), 2, lname);
+        const int rc = sqlite3_step(s.get());
+        if (rc == SQLITE_ROW) {
+            out = ValueFromRow(s.get(), 0, 1);
+            out.name = ColumnBytes(s.get(), 2);
+            result = ReadResult::Found;
+        } else if (rc == SQLITE_DONE) {
+            result = ReadResult::Missing;
+        } else {
+            code = sqlite3_extended_errcode(hive.Db());
+        }
+    }
+    if (result == ReadResult::Failed && g_poll && IsLockCode(code)) {
+        hive.EndPollRead();
+        FailBusy(hive, "cannot read value " + Quoted(valueName) + " under key " + Quoted(keyPath));
+    }
+    if (g_poll && result != ReadResult::Failed) {
+        auto& reads = RegPollAccess::Reads(*g_poll->memory);
+        if (reads.size() < kMaxRememberedReads)
+            reads.emplace(std::move(remembered),
+                          RegPollAccess::Read{result == ReadResult::Found, out});
+    }
+    return result;
 }
 
 // The id of a key, 0 when there is none, -1 on failure.
@@ -116,15 +203,14 @@ int64_t FindKey(Hive& hive, const std::string& lpath) {
     return rc == SQLITE_DONE ? 0 : -1;
 }
 
-std::string Quoted(const std::string& s) {
-    return "\"" + s + "\"";
-}
-
 [[noreturn]] void Fail(const std::string& what, const std::string& why) {
     throw RegistryError("registry: " + what + ": " + why);
 }
 
+// Inside a poller's tick a lock is no failure of the store but a reason to try again later.
 [[noreturn]] void FailDb(Hive& hive, const std::string& what) {
+    if (hive.pollDepth > 0 && IsLockCode(sqlite3_extended_errcode(hive.Db())))
+        FailBusy(hive, what);
     Fail(what, hive.LastError() + " (hive " + hive.Path() + ")");
 }
 
@@ -140,7 +226,7 @@ Hive& OpenForWrite(const std::string& what) {
 class WriteTransaction {
 public:
     WriteTransaction(Hive& hive, const std::string& what)
-        : hive_(hive), nested_(hive.InTransaction()) {
+        : hive_((hive.EndPollRead(), hive)), nested_(hive.InTransaction()) {
         if (!hive_.Exec(nested_ ? "SAVEPOINT regwrite" : "BEGIN IMMEDIATE"))
             FailDb(hive_, what);
     }
@@ -158,6 +244,7 @@ public:
         if (!hive_.Exec(nested_ ? "RELEASE regwrite" : "COMMIT"))
             FailDb(hive_, what);
         done_ = true;
+        ++hive_.ownWrites;
     }
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
@@ -220,6 +307,8 @@ int32_t RegReadInteger(const std::string& keyPath, const std::string& valueName,
         RegValue v;
         if (ReadValue(keyPath, valueName, v) == ReadResult::Found && v.type == RegType::Dword)
             return static_cast<int32_t>(v.dword);
+    } catch (const RegistryBusy&) {
+        throw;
     } catch (...) {
     }
     return kIntegerFallback;
@@ -236,6 +325,8 @@ std::string RegReadString(const std::string& keyPath, const std::string& valueNa
         case ReadResult::Failed:
             break;
         }
+    } catch (const RegistryBusy&) {
+        throw;
     } catch (...) {
     }
     return kStringFallback;
@@ -259,30 +350,185 @@ void RegWriteString(const std::string& keyPath, const std::string& valueName,
     RegWriteValue(keyPath, v, root);
 }
 
-void RegWriteValue(const std::string& keyPath, const RegValue& value, RegRoot) {
-    const std::string what = DescribeValue(keyPath, value.name);
+namespace {
+
+void CheckType(const RegValue& value, const std::string& what) {
     if (value.type != RegType::Sz && value.type != RegType::ExpandSz &&
         value.type != RegType::Dword)
         Fail(what, "unknown value type " + std::to_string(static_cast<int>(value.type)));
+}
+
+// Inside a write transaction.
+void Upsert(Hive& hive, const std::string& keyPath, const RegValue& value,
+            const std::string& what) {
+    int64_t key = CreateKey(hive, keyPath, what);
+    StmtScope s(hive.Prepared(Stmt::UpsertValue));
+    const std::string lname = AsciiLower(value.name);
+    sqlite3_bind_int64(s.get(), 1, key);
+    BindText(s.get(), 2, lname);
+    BindText(s.get(), 3, value.name);
+    sqlite3_bind_int(s.get(), 4, static_cast<int>(value.type));
+    if (value.type == RegType::Dword)
+        sqlite3_bind_int64(s.get(), 5, value.dword);
+    else
+        sqlite3_bind_blob(s.get(), 5, value.text.data(), static_cast<int>(value.text.size()),
+                          SQLITE_STATIC);
+    if (sqlite3_step(s.get()) != SQLITE_DONE)
+        FailDb(hive, what);
+}
+
+bool SameValue(const RegValue& a, const RegValue& b) {
+    if (a.type == RegType::Dword || b.type == RegType::Dword)
+        return a.type == b.type && a.dword == b.dword;
+    return a.text == b.text;
+}
+
+// `reset` replaces the value when it still holds `actedOn`, in one write transaction.
+void ReplaceIfStill(const std::string& keyPath, const RegValue& reset, const RegValue& actedOn) {
+    const std::string what = DescribeValue(keyPath, reset.name);
+    CheckType(reset, what);
     Hive& hive = OpenForWrite(what);
     WriteTransaction txn(hive, what);
-    int64_t key = CreateKey(hive, keyPath, what);
+    bool still = false;
     {
-        StmtScope s(hive.Prepared(Stmt::UpsertValue));
-        const std::string lname = AsciiLower(value.name);
-        sqlite3_bind_int64(s.get(), 1, key);
+        StmtScope s(hive.Prepared(Stmt::ReadValue));
+        const std::string lpath = LowerKeyPath(keyPath);
+        const std::string lname = AsciiLower(reset.name);
+        BindText(s.get(), 1, lpath);
         BindText(s.get(), 2, lname);
-        BindText(s.get(), 3, value.name);
-        sqlite3_bind_int(s.get(), 4, static_cast<int>(value.type));
-        if (value.type == RegType::Dword)
-            sqlite3_bind_int64(s.get(), 5, value.dword);
-        else
-            sqlite3_bind_blob(s.get(), 5, value.text.data(), static_cast<int>(value.text.size()),
-                              SQLITE_STATIC);
-        if (sqlite3_step(s.get()) != SQLITE_DONE)
+        const int rc = sqlite3_step(s.get());
+        if (rc == SQLITE_ROW)
+            still = SameValue(ValueFromRow(s.get(), 0, 1), actedOn);
+        else if (rc != SQLITE_DONE)
             FailDb(hive, what);
     }
+    if (still)
+        Upsert(hive, keyPath, reset, what);
     txn.Commit(what);
+}
+
+std::optional<int64_t> ProbeDataVersion(Hive& hive) {
+    StmtScope s(hive.Prepared(Stmt::DataVersion));
+    if (s.get() && sqlite3_step(s.get()) == SQLITE_ROW)
+        return sqlite3_column_int64(s.get(), 0);
+    return std::nullopt;
+}
+
+// Sets up and takes down what a tick runs under, whatever way it ends.
+class PollScope {
+public:
+    explicit PollScope(RegPollMemory& memory) : hive_(Hive::Get()), outer_(g_poll) {
+        tick_.memory = &memory;
+        // An outer tick's snapshot (a message box of its runs this one) would hide what
+        // happened since.
+        hive_.EndPollRead();
+        if (hive_.pollDepth++ == 0)
+            hive_.SetBusyTimeout(registry::kPollBusyTimeoutMs);
+        g_poll = &tick_;
+    }
+    ~PollScope() {
+        hive_.EndPollRead();
+        g_poll = outer_;
+        if (--hive_.pollDepth == 0)
+            hive_.SetBusyTimeout(registry::kBusyTimeoutMs);
+    }
+    PollTick& Tick() { return tick_; }
+    PollScope(const PollScope&) = delete;
+    PollScope& operator=(const PollScope&) = delete;
+
+private:
+    Hive& hive_;
+    PollTick* outer_;
+    PollTick tick_;
+};
+
+} // namespace
+
+void RegWriteValue(const std::string& keyPath, const RegValue& value, RegRoot) {
+    const std::string what = DescribeValue(keyPath, value.name);
+    CheckType(value, what);
+    Hive& hive = OpenForWrite(what);
+    WriteTransaction txn(hive, what);
+    Upsert(hive, keyPath, value, what);
+    txn.Commit(what);
+}
+
+bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick) {
+    Hive& hive = Hive::Get();
+    PollScope scope(memory);
+    auto& complete = RegPollAccess::Complete(memory);
+    auto& reads = RegPollAccess::Reads(memory);
+    auto& owed = RegPollAccess::Owed(memory);
+    const bool wasComplete = complete;
+    complete = false;
+    try {
+        while (!owed.empty()) {
+            const RegPollAccess::OwedReset& o = owed.front();
+            ReplaceIfStill(o.keyPath, o.reset, o.actedOn);
+            owed.erase(owed.begin());
+        }
+        std::optional<int64_t> version;
+        if (hive.Open())
+            version = ProbeDataVersion(hive);
+        const bool unchanged = wasComplete && version &&
+                               *version == RegPollAccess::DataVersion(memory) &&
+                               hive.ownWrites == RegPollAccess::OwnWrites(memory);
+        if (!unchanged)
+            reads.clear();
+        scope.Tick().ownAtReads = hive.ownWrites;
+        tick();
+        // Reads made before the tick's own last write are no picture of the hive any more.
+        if (hive.ownWrites != scope.Tick().ownAtReads)
+            reads.clear();
+        complete = version.has_value() && owed.empty();
+        if (complete) {
+            RegPollAccess::DataVersion(memory) = *version;
+            RegPollAccess::OwnWrites(memory) = hive.ownWrites;
+        }
+        return true;
+    } catch (const RegistryBusy&) {
+        reads.clear();
+        return false;
+    } catch (...) {
+        reads.clear();
+        throw;
+    }
+}
+
+void RegWriteReset(const std::string& keyPath, const RegValue& reset, const RegValue& actedOn) {
+    if (!g_poll) {
+        RegWriteValue(keyPath, reset, HKEY_CURRENT_USER);
+        return;
+    }
+    try {
+        RegWriteValue(keyPath, reset, HKEY_CURRENT_USER);
+    } catch (const RegistryBusy&) {
+        RegPollAccess::Owed(*g_poll->memory).push_back({keyPath, reset, actedOn});
+    }
+}
+
+void RegWriteResetInteger(const std::string& keyPath, const std::string& valueName, int32_t reset,
+                          int32_t actedOn) {
+    RegValue r, a;
+    r.name = a.name = valueName;
+    r.type = a.type = RegType::Dword;
+    r.dword = static_cast<uint32_t>(reset);
+    a.dword = static_cast<uint32_t>(actedOn);
+    RegWriteReset(keyPath, r, a);
+}
+
+void RegWriteResetString(const std::string& keyPath, const std::string& valueName,
+                         const std::string& reset, const std::string& actedOn) {
+    RegValue r, a;
+    r.name = a.name = valueName;
+    r.text = reset;
+    a.text = actedOn;
+    RegWriteReset(keyPath, r, a);
+}
+
+RegStatistics RegStoreStatistics() {
+    const Hive& hive = Hive::Get();
+    return {hive.statements, hive.probes};
 }
 
 void RegCreateKey(const std::string& keyPath, RegRoot) {
@@ -302,6 +548,8 @@ bool RegQueryValue(const std::string& keyPath, const std::string& valueName, Reg
                    RegRoot) {
     try {
         return ReadValue(keyPath, valueName, out) == ReadResult::Found;
+    } catch (const RegistryBusy&) {
+        throw;
     } catch (...) {
         return false;
     }
@@ -393,6 +641,7 @@ std::vector<std::string> RegListSubKeys(const std::string& keyPath, RegRoot) {
 
 RegBatch::RegBatch() {
     Hive& hive = Hive::Get();
+    hive.EndPollRead();
     // If the hive cannot be opened or locked now, each write inside tries on its own and
     // raises its own error.
     if (++hive.batchDepth == 1 && hive.Open() && !hive.InTransaction())
@@ -404,6 +653,7 @@ RegBatch::~RegBatch() {
     if (--hive.batchDepth > 0 || !hive.InTransaction())
         return;
     std::string error;
+    ++hive.ownWrites;
     if (!hive.Exec("COMMIT", &error)) {
         hive.Exec("ROLLBACK");
         std::fprintf(stderr, "registry: writes of a batch were lost: %s (hive %s)\n", error.c_str(),
@@ -416,6 +666,7 @@ void RegBatch::Commit() {
     if (hive.batchDepth != 1 || !hive.InTransaction())
         return;
     std::string error;
+    ++hive.ownWrites;
     if (!hive.Exec("COMMIT", &error)) {
         hive.Exec("ROLLBACK");
         Fail("cannot commit a batch of writes", error + " (hive " + hive.Path() + ")");

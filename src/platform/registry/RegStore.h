@@ -8,9 +8,12 @@
 // committed. A hive that cannot be opened makes reads give their failure fallback ("99999",
 // 99999) and writes throw. A child made with fork() must not call the store before exec: it
 // would share this process's connection.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tolvane {
@@ -23,6 +26,14 @@ enum class RegType { Sz = 1, ExpandSz = 2, Dword = 4 };
 class RegistryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Another process held a lock on the hive for longer than a poller's tick waits. Raised only
+// inside RegRunPollTick, which ends the tick quietly; elsewhere a call waits longer and a lock
+// it cannot get fails like any other error.
+class RegistryBusy : public RegistryError {
+public:
+    using RegistryError::RegistryError;
 };
 
 // The four operations every subsystem uses. Reads never throw: a missing or unreadable integer
@@ -68,6 +79,67 @@ public:
     RegBatch(const RegBatch&) = delete;
     RegBatch& operator=(const RegBatch&) = delete;
 };
+
+// What one poller keeps of the hive between its ticks: the hive's state at its last complete
+// tick, the values that tick read, and the resets it still owes. One per poller, living as
+// long as the poller.
+class RegPollMemory {
+public:
+    // Resets written in vain because of a lock, to be written at the next tick.
+    std::size_t OwedResets() const { return owed_.size(); }
+
+private:
+    friend struct RegPollAccess;
+    struct Read {
+        bool found = false;
+        RegValue value;
+    };
+    struct Owed {
+        std::string keyPath;
+        RegValue reset;
+        RegValue actedOn;
+    };
+    bool complete_ = false;
+    int64_t dataVersion_ = 0;
+    uint64_t ownWrites_ = 0;
+    std::unordered_map<std::string, Read> reads_;
+    std::vector<Owed> owed_;
+};
+
+// Runs one tick of a poller against the hive. Pollers look at dozens of values many times a
+// second while nothing changes, so:
+// - The resets the poller owes (see RegWriteReset) are written first; while one still meets a
+//   lock the tick does nothing else.
+// - The hive is asked once whether anything was committed since the poller's last complete
+//   tick (by another process or by this one); if not, every read the tick makes that the last
+//   tick made too is answered from memory: an idle tick runs no statement.
+// - Otherwise the reads share one read transaction, ended before each write, so a later read
+//   sees the tick's own writes.
+// - Every call waits at most tens of milliseconds for another process's lock; a read or a
+//   write that meets one ends the tick (false) and the next tick tries again. A lock is a
+//   passing state of a busy hive, not an error.
+// Any other exception of `tick` passes through.
+bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick);
+
+// The write with which a poller marks a command done: `reset` (a command's idle text, a
+// trigger's 0, a setting command's 3) replaces `actedOn`, the value it acted on. Inside a
+// tick, a reset that meets a lock is owed: the tick goes on, and the poller's next tick
+// writes it before anything else, so the command is not carried out twice; a value that no
+// longer holds `actedOn` by then (a new command arrived) is left for that tick to read.
+// Outside a tick it is a plain write.
+void RegWriteReset(const std::string& keyPath, const RegValue& reset, const RegValue& actedOn);
+void RegWriteResetInteger(const std::string& keyPath, const std::string& valueName, int32_t reset,
+                          int32_t actedOn);
+void RegWriteResetString(const std::string& keyPath, const std::string& valueName,
+                         const std::string& reset, const std::string& actedOn);
+
+// What this process has asked of the hive so far (tests and benchmarks count with it):
+// statements run, and the cheap change probes of the pollers.
+struct RegStatistics {
+    uint64_t statements = 0;
+    uint64_t probes = 0;
+};
+RegStatistics RegStoreStatistics();
 
 // The hive file in use: TOLVANE_REGISTRY or the XDG default.
 std::string RegHivePath();

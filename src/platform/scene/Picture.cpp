@@ -3,6 +3,7 @@
 #include "platform/files/KeySetFile.h"
 
 #include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 
 #include <map>
@@ -48,21 +49,22 @@ std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, Lo
             return picture;
         }
     }
-    // Read whole with the picture limit: a picture of gigabytes, or a link swapped for a pipe
-    // meanwhile, must not hold the program.
-    FileBytes bytes = ReadKeySetFile(canonical, KeySetFileKind::Picture);
-    if (!bytes.ok()) {
-        st = bytes.status == FileReadStatus::Missing || bytes.status == FileReadStatus::NotAFile
+    // Read by the path's own bytes and decoded from memory: a file name is bytes (a key file's
+    // "caf\xe9.png" names byte E9 on disk), and a detour through QString would decode it as
+    // UTF-8 and look for another name. Read whole with the picture limit: a picture of
+    // gigabytes, or a link swapped for a pipe meanwhile, must not hold the program.
+    const FileBytes data = ReadKeySetFile(canonical, KeySetFileKind::Picture);
+    if (!data.ok()) {
+        st = data.status == FileReadStatus::Missing || data.status == FileReadStatus::NotAFile
                  ? LoadStatus::NotFound
                  : LoadStatus::Unreadable;
         return nullptr;
     }
-    QByteArray data =
-        QByteArray::fromRawData(bytes.bytes.data(), static_cast<qsizetype>(bytes.bytes.size()));
-    QBuffer buffer(&data);
+    QByteArray bytes =
+        QByteArray::fromRawData(data.bytes.data(), static_cast<qsizetype>(data.bytes.size()));
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    // The name's extension is only a hint: a picture whose extension lies is read by content.
-    QImageReader reader(&buffer, QByteArray::fromStdString(canonical.extension().string()).mid(1));
+    QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull()) {
         st = LoadStatus::Undecodable;

@@ -48,6 +48,9 @@ void SetTextColor(QWidget* w, const QColor& c) {
 
 Label::Label(const QString& caption, QWidget* parent, int left, int top)
     : MouseEvents<QLabel>(caption, parent) {
+    // Captions come from the key file, the registry and scripts (hint texts, key numbers):
+    // shown as written, never read as markup that could load pictures or restyle the window.
+    setTextFormat(Qt::PlainText);
     move(left, top);
     adjustSize();
 }

@@ -1,0 +1,23 @@
+#pragma once
+// The registry paths of a key set. Every place that names them (the program's own reads and
+// writes, the generated scripts, the ready-made script lines) builds them here, so a key set
+// and the scripts written for it always agree on where its values live, and a copy of the key
+// set can find exactly those paths again to give them the copy's name.
+#include <string>
+
+namespace tolvane {
+
+// Shared by all key sets.
+inline constexpr const char* GlobalKey = "software\\qtolvane 1.0";
+
+// The key set's own key: GlobalKey + "\" + name.
+std::string KeySetKey(const std::string& keySetName);
+
+// `text` with the key-set name of every registry path of `oldName` changed to `newName`: a
+// path is GlobalKey + "\" + oldName (both matched without regard to letter case) followed by
+// "\", ",", a blank, a double quote or the end of a line. The rest of the text, the other
+// occurrences of the old name among it, goes back unchanged byte for byte.
+std::string RetargetKeySetPaths(const std::string& text, const std::string& oldName,
+                                const std::string& newName);
+
+} // namespace tolvane

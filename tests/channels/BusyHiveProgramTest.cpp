@@ -1,0 +1,160 @@
+// The real program over a busy hive: another process holding the write lock for seconds, and
+// several processes writing as fast as the hive lets them. A lock is a passing state: the
+// window keeps drawing, commands act, their idle texts follow once the hive is free, and the
+// program never ends with an error.
+#include "e2e_support/Hive.h"
+#include "e2e_support/KeySetFixture.h"
+#include "e2e_support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace tolvane::e2e;
+
+namespace {
+
+// Another process's connection to the hive (a script's), speaking SQL to it directly.
+class Writer {
+public:
+    explicit Writer(const fs::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db_, 10000);
+    }
+    ~Writer() { sqlite3_close_v2(db_); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    bool Exec(const char* sql) {
+        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // The text of an existing value of the key set's key, replaced.
+    bool Set(const std::string& lpath, const std::string& lname, const std::string& text) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_,
+                           "UPDATE vals SET data = ?3 WHERE lname = ?2 AND key_id = "
+                           "(SELECT id FROM keys WHERE lpath = ?1)",
+                           -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, lpath.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, lname.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        const bool ok = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_finalize(s);
+        return ok;
+    }
+    std::string Get(const std::string& lpath, const std::string& lname) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_,
+                           "SELECT data FROM vals WHERE lname = ?2 AND key_id = "
+                           "(SELECT id FROM keys WHERE lpath = ?1)",
+                           -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, lpath.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, lname.c_str(), -1, SQLITE_TRANSIENT);
+        std::string out;
+        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_bytes(s, 0) > 0)
+            out.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)),
+                       static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        sqlite3_finalize(s);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+const QColor kRed(255, 0, 0);
+const std::string kIdleMove = "0[1;40;0;100;100] //x;y;z";
+
+TEST(BusyHiveInTheProgram, ALockHeldForSecondsDelaysOnlyTheIdleText) {
+    KeySetFixture f("Busy Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.Write();
+    ProgramRun run(f);
+    const std::optional<XWindow> window = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(window.has_value()) << run.Stderr();
+    Hive hive(f.HivePath());
+    const std::string key = Hive::KeySetKey(f.Name());
+    // The pollers run.
+    hive.WriteString(key, "MoveKey", "1[2;2;-150;0;0]");
+    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
+    ASSERT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 5s));
+
+    Writer writer(f.HivePath());
+    ASSERT_TRUE(writer.Set(Lower(key), "movekey", "1[1;1;0;-100000;0]"));
+    ASSERT_TRUE(writer.Exec("BEGIN IMMEDIATE"));
+    const auto locked = std::chrono::steady_clock::now();
+    // The command acts and the window redraws while the lock is held.
+    EXPECT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) < 0.0005; }, 5s));
+    while (std::chrono::steady_clock::now() - locked < 10s) {
+        ASSERT_TRUE(run.Running()) << run.Stderr();
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_EQ(writer.Get(Lower(key), "movekey"), "1[1;1;0;-100000;0]");
+    ASSERT_TRUE(writer.Exec("COMMIT"));
+
+    EXPECT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
+    // Acted once: the key moved back by hand stays where it is.
+    hive.WriteString(key, "MoveKey", "1[1;1;-250;0;0]");
+    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
+    EXPECT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 5s));
+    EXPECT_TRUE(run.Running());
+    EXPECT_TRUE(f.Messages().empty());
+}
+
+TEST(BusyHiveInTheProgram, FourWritersAtFullSpeedEveryCommandActs) {
+    KeySetFixture f("Load Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.Write();
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitForWindow(f.Caption()).has_value()) << run.Stderr();
+    Hive hive(f.HivePath());
+    const std::string key = Hive::KeySetKey(f.Name());
+    hive.WriteString(key, "MoveKey", "1[2;2;-150;0;0]");
+    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
+
+    constexpr int kWriters = 4;
+    const auto deadline = std::chrono::steady_clock::now() + 8s;
+    std::atomic<int> acted[kWriters] = {};
+    std::atomic<int> stuck{0};
+    std::vector<std::thread> writers;
+    const std::string lpath = Lower(key);
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            Writer writer(f.HivePath());
+            // Channels 2 to 5, one each; between commands the writer keeps the lock busy.
+            const std::string name = "movekey" + std::to_string(w + 2);
+            int n = 0;
+            while (std::chrono::steady_clock::now() < deadline) {
+                const std::string command = "1[1;1;" + std::to_string(n % 100) + ";0;0]";
+                if (!writer.Set(lpath, name, command))
+                    continue;
+                const auto sent = std::chrono::steady_clock::now();
+                while (writer.Get(lpath, name) != kIdleMove) {
+                    writer.Set(lpath, "sendkey", std::to_string(w) + ":" + std::to_string(n));
+                    if (std::chrono::steady_clock::now() - sent > 5s) {
+                        ++stuck;
+                        return;
+                    }
+                }
+                ++acted[w];
+                ++n;
+            }
+        });
+    }
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(stuck.load(), 0);
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_GT(acted[w].load(), 5) << "writer " << w;
+    EXPECT_TRUE(run.Running()) << run.Stderr();
+    EXPECT_TRUE(f.Messages().empty());
+}
+
+} // namespace
