@@ -36,6 +36,7 @@
 #include "interaction/MoveMode.h"
 #include "interaction/RangeSet.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/window/WindowState.h"
 
@@ -220,12 +221,20 @@ int RunProgram(int argc, char** argv) {
         editor::CommandEditorLinks editorLinks;
         editorLinks.keySetKey = KeySetKey(KeySetName);
         editorLinks.startDir = StartDirectory();
+        editorLinks.keySetName = KeySetName;
+        editorLinks.rangeBeginText = [] { return Form3->Edit1->Text(); };
+        editorLinks.rangeEndText = [] { return Form3->Edit2->Text(); };
+        editorLinks.zoomText = [] { return Form3->Edit22->Text(); };
+        editorLinks.homePage = HomePageUrl;
         editorLinks.firstKeyText = [] { return Form3->Label5->Caption(); };
         editorLinks.lastKeyText = [] { return Form3->Label26->Caption(); };
         const ScreenInfo screen = links.screen;
         editorLinks.reloadSaveRestart = [screen] {
-            return KeyFileWriter(*Form3, *Form7, *Form1Scene->GLCamera1, screen) &&
-                   SaveAndRestart(*Form1, *Form7);
+            const std::optional<std::string> stopped =
+                ReloadSaveAndRestart(*Form1, *Form3, *Form7, *Form1Scene->GLCamera1, screen);
+            if (stopped)
+                ShowMessage(ProgramCaption(), *stopped);
+            return !stopped;
         };
         commandEditor = editor::InstallCommandEditor(*Form10, std::move(editorLinks));
     });
@@ -238,10 +247,12 @@ int RunProgram(int argc, char** argv) {
         clickLinks.scriptPlace = [] { return KeySetScriptPlace(); };
         clickLinks.form8 = Form8;
         clickLinks.form10 = Form10;
-        if (commandEditor)
+        if (commandEditor) {
             clickLinks.loadKeyIntoEditor = [commandEditor](int key) {
                 editor::LoadClickedKey(*commandEditor, key);
             };
+            clickLinks.wizardStep = [commandEditor] { commandEditor->form.Button28->OnClick(); };
+        }
         click = InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
     });
     // Hover and drag: the view's pointer moves fill the hint popup and, in design mode, drag

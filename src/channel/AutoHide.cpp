@@ -49,8 +49,9 @@ void AutoHide::SetBoxIfDifferent(bool expanded) {
 void AutoHide::HintRefresh() {
     TForm1& f = w_.form1;
     TForm8& hint = w_.form8;
-    // Cheap tests first; the registry is read only when the rest holds.
-    if (hint.isVisible() || MoveMode() || !Settings.Flag(Setting::ShowHint) || !f.isVisible())
+    // Cheap tests first; the registry is read only when the rest holds. Asked to show counts as
+    // shown: an empty popup waits for its text off the screen.
+    if (hint.ShowAsked() || MoveMode() || !Settings.Flag(Setting::ShowHint) || !f.isVisible())
         return;
     if (f.geometry() != rectOf(BoxRectOf(Settings, WindowBox::Expanded)))
         return;

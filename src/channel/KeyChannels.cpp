@@ -129,7 +129,9 @@ KeyCommandChannel::KeyCommandChannel(int channel, std::string keySetKey, NumberF
 }
 
 void KeyCommandChannel::Tick() {
-    RegRunPollTick(memory_, [this] { ReadAndCarry(); });
+    // Every command it acts on gets its idle text back, so an unchanged hive holds none.
+    RegRunPollTick(
+        memory_, [this] { ReadAndCarry(); }, RegUnchanged::Skip);
 }
 
 void KeyCommandChannel::ReadAndCarry() {

@@ -83,7 +83,9 @@ PictureChannel::PictureChannel(int channel, const std::string& keySetKey,
       triggerResetName_(channel == 1 ? "0Auto" : "0auto"), startDir_(std::move(startDir)) {}
 
 void PictureChannel::Tick() {
-    RegRunPollTick(memory_, [this] { ReadAndLoad(); });
+    // The trigger is reset whenever it runs the list, so an unchanged hive holds no run.
+    RegRunPollTick(
+        memory_, [this] { ReadAndLoad(); }, RegUnchanged::Skip);
 }
 
 void PictureChannel::ReadAndLoad() {

@@ -56,7 +56,9 @@ std::optional<std::string> PlayRequest(MainScene& scene) {
 void SoundTimer1Timer(MainScene& scene) {
     static RegPollMemory memory;
     std::optional<std::string> failedName;
-    RegRunPollTick(memory, [&] { failedName = PlayRequest(scene); });
+    // A request is cleared whenever it is played, so an unchanged hive holds none.
+    RegRunPollTick(
+        memory, [&] { failedName = PlayRequest(scene); }, RegUnchanged::Skip);
     // Shown after the tick: the message box runs the event loop, and this timer with it.
     if (failedName)
         ShowMessage(ProgramCaption(), SoundRequestError(*failedName));

@@ -251,6 +251,7 @@ bool WindowCommands::TakeBox(WindowBox box) {
         w_.form1.close();
         return false;
     }
+    ClampBoxEntries(Settings, box, links_.screen);
     if (!expanded) {
         // Auto-hide puts the window there when it collapses.
         RegWriteResetInteger(sub, kStartAuto, TriggerIdle, 1);
@@ -259,8 +260,10 @@ bool WindowCommands::TakeBox(WindowBox box) {
     TForm1& f = w_.form1;
     f.move(Settings.Integer(e.left), Settings.Integer(e.top));
     RegWriteResetInteger(sub, kStartAuto, TriggerIdle, 1);
-    f.resize(WholeNumberOf(ReadText(sub, kWidth), "width"),
-             WholeNumberOf(ReadText(sub, kHeight), "height"));
+    const BoxRect size = ClampBox({0, 0, WholeNumberOf(ReadText(sub, kWidth), "width"),
+                                   WholeNumberOf(ReadText(sub, kHeight), "height")},
+                                  DesktopOf(links_.screen));
+    f.resize(size.width, size.height);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "core/KeyFileWriter.h"
 
+#include "core/FieldList.h"
 #include "core/KeyTable.h"
 #include "core/ShapeUnits.h"
 #include "forms/TForm3.h"
@@ -10,6 +11,8 @@
 #include <string_view>
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <iostream>
 
 namespace tolvane {
@@ -43,8 +46,17 @@ void addBlock(std::vector<std::string>& out, const std::string& block, bool ends
     }
 }
 
-Cell rounded(double v) {
-    return Cell(RoundHalfEven(v));
+// A cell as a fields line or the settings line holds it: a whole number in plain decimal digits
+// (the shortest form of 100000 would be "1e+05"), anything else as its text.
+std::string fieldText(const Cell& cell) {
+    const std::optional<double> v = cell.IsText() ? std::nullopt : cell.TryNumber();
+    if (v && std::trunc(*v) == *v && std::abs(*v) < 1e15) {
+        char buf[32];
+        auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(*v));
+        if (ec == std::errc())
+            return std::string(buf, ptr);
+    }
+    return cell.Text();
 }
 
 // The word for a box's left (or top) when the value sits where the word would put it.
@@ -58,15 +70,15 @@ std::string positionText(const Cell& value, double extent, const Cell& size, dou
         return farWord;
     if (v == extent / 2 - boxSize / 2)
         return "center";
-    return value.Text();
+    return fieldText(value);
 }
 
 // A record's lines as they go into the file, the fields line rebuilt from the key's object.
-void addRecord(std::vector<std::string>& out, int k) {
+void addRecord(std::vector<std::string>& out, int k, const KeyReaderFields& reader) {
     out.push_back(KeyLines(k, 9));
     out.push_back(KeyLines(k, 10));
     out.push_back(KeyLines(k, 11));
-    out.push_back(RebuildFieldsLine(k));
+    out.push_back(RebuildFieldsLine(k, reader));
     out.push_back(KeyLines(k, 13));
     addBlock(out, KeyLines(k, 15), true);
     // The reader skips the line after "<<<": keep it empty.
@@ -111,41 +123,122 @@ std::string AngleText(float degrees) {
     return ec == std::errc() ? std::string(buf, ptr) : FormatNumber(degrees);
 }
 
+namespace {
+
+// A field the writer rounds: refused when it is no number or leaves the range the reader takes
+// back (it would be written as "inf" or as a wrapped number).
+int checkedRound(int k, const char* what, double v) {
+    if (!std::isfinite(v) || v < INT_MIN - 0.5 || v >= INT_MAX + 0.5)
+        throw std::runtime_error("key " + std::to_string(k) + ": the " + what + " " +
+                                 FormatNumber(v) + " does not fit a key file field");
+    return RoundHalfEven(v);
+}
+
+float checkedAngle(int k, const char* what, float degrees) {
+    if (!std::isfinite(degrees))
+        throw std::runtime_error("key " + std::to_string(k) + ": the " + what +
+                                 " is not a number of degrees");
+    return degrees;
+}
+
+// The key's object and its shape, from the object tables: a key whose fields line is short
+// took its shape from an earlier record, so its own shape field can be empty.
+int objectShape(int k, scene::Object** object) {
+    const std::pair<int, scene::Object*> tables[] = {
+        {ShapePlane, KeyPlanes[k]},   {ShapeDisk, KeyDisks[k]},         {ShapeCube, KeyCubes[k]},
+        {ShapeSphere, KeySpheres[k]}, {ShapeCylinder, KeyCylinders[k]}, {ShapeActor, KeyActors[k]},
+    };
+    for (const auto& [shape, o] : tables)
+        if (o != nullptr) {
+            *object = o;
+            return shape;
+        }
+    *object = nullptr;
+    return 0;
+}
+
+// The fields the reader built each key's object from, for the places a short fields line
+// leaves to earlier records: the rolling row over the stored lines, 0 where none reached.
+std::vector<KeyReaderFields> readerFieldsUpTo(int lastKey) {
+    std::vector<KeyReaderFields> out(static_cast<size_t>(std::max(lastKey, 0)) + 1);
+    std::vector<std::string> row(MaxColumns + 1, "0");
+    for (int k = 1; k <= lastKey; ++k) {
+        const std::vector<std::string> own = ParseFieldList(KeyLines(k, 12));
+        for (size_t i = 0; i < own.size() && i < static_cast<size_t>(MaxColumns); ++i)
+            row[i + 1] = own[i];
+        out[static_cast<size_t>(k)] = {own.size(), row[ColKeygroup], row[ColShapeParam1],
+                                       row[ColShapeParam2]};
+    }
+    return out;
+}
+
+} // namespace
+
 std::string RebuildFieldsLine(int k) {
+    return RebuildFieldsLine(k, readerFieldsUpTo(k)[static_cast<size_t>(k)]);
+}
+
+std::string RebuildFieldsLine(int k, const KeyReaderFields& reader) {
     // A key without an object (no picture and no sound, or a kind that builds nothing) keeps
-    // its line as read. The object's own table says its shape: a short fields line may have
-    // taken its kind from an earlier record, so the key's kind cell can be empty.
-    int shape = 0;
+    // its line as read.
     scene::Object* object = nullptr;
-    if (KeyPlanes[k])
-        shape = ShapePlane, object = KeyPlanes[k];
-    else if (KeyDisks[k])
-        shape = ShapeDisk, object = KeyDisks[k];
-    else if (KeyCubes[k])
-        shape = ShapeCube, object = KeyCubes[k];
-    else if (KeySpheres[k])
-        shape = ShapeSphere, object = KeySpheres[k];
-    else if (KeyCylinders[k])
-        shape = ShapeCylinder, object = KeyCylinders[k];
-    else if (KeyActors[k])
-        shape = ShapeActor, object = KeyActors[k];
+    const int shape = objectShape(k, &object);
     if (object == nullptr)
         return KeyLines(k, 12);
 
+    // Everything is checked before any cell changes: a refused key keeps its fields.
     const QVector3D pos = object->Position();
     const QVector3D scale = object->Scale();
-    KeyFields(k, ColPositionX) = rounded(PositionToField(pos.x()));
-    KeyFields(k, ColPositionY) = rounded(PositionToField(pos.y()));
-    KeyFields(k, ColPositionZ) = rounded(PositionToField(pos.z()));
-    KeyFields(k, ColKeyWidth) = rounded(SizeToField(shape, scale.x()));
-    KeyFields(k, ColKeyHeight) = rounded(SizeToField(shape, scale.y()));
-    if (shape == ShapePlane || shape == ShapeDisk)
-        KeyFields(k, ColKeyDepth) = rounded(object->GetMaterial().FrontAlpha() * 255.0);
-    else
-        KeyFields(k, ColKeyDepth) = rounded(SizeToField(shape, scale.z()));
-    KeyFields(k, ColRollAngle) = Cell(AngleText(object->RollAngle()));
-    KeyFields(k, ColPitchAngle) = Cell(AngleText(object->PitchAngle()));
-    KeyFields(k, ColTurnAngle) = Cell(AngleText(object->TurnAngle()));
+    const int x = checkedRound(k, "position X", PositionToField(pos.x()));
+    const int y = checkedRound(k, "position Y", PositionToField(pos.y()));
+    const int z = checkedRound(k, "position Z", PositionToField(pos.z()));
+    const int width = checkedRound(k, "width", SizeToField(shape, scale.x()));
+    const int height = checkedRound(k, "height", SizeToField(shape, scale.y()));
+    const int depth =
+        shape == ShapePlane || shape == ShapeDisk
+            ? checkedRound(k, "transparency", object->GetMaterial().FrontAlpha() * 255.0)
+            : checkedRound(k, "depth", SizeToField(shape, scale.z()));
+    const float roll = checkedAngle(k, "roll angle", object->RollAngle());
+    const float pitch = checkedAngle(k, "pitch angle", object->PitchAngle());
+    const float turn = checkedAngle(k, "turn angle", object->TurnAngle());
+    int params[4] = {0, 0, 0, 0};
+    if (shape == ShapeDisk) {
+        auto* d = static_cast<scene::Disk*>(object);
+        params[0] = checkedRound(k, "inner radius", d->InnerRadius() * 100.0);
+        params[1] = checkedRound(k, "outer radius", d->OuterRadius() * 100.0);
+        params[2] = checkedRound(k, "start angle", d->StartAngle());
+        params[3] = checkedRound(k, "sweep angle", d->SweepAngle());
+    } else if (shape == ShapeCylinder) {
+        auto* c = static_cast<scene::Cylinder*>(object);
+        params[0] = checkedRound(k, "top radius", c->TopRadius() * 100.0);
+        params[1] = checkedRound(k, "bottom radius", c->BottomRadius() * 100.0);
+    }
+
+    KeyFields(k, ColPositionX) = Cell(x);
+    KeyFields(k, ColPositionY) = Cell(y);
+    KeyFields(k, ColPositionZ) = Cell(z);
+    KeyFields(k, ColKeyWidth) = Cell(width);
+    KeyFields(k, ColKeyHeight) = Cell(height);
+    KeyFields(k, ColKeyDepth) = Cell(depth);
+    KeyFields(k, ColRollAngle) = Cell(AngleText(roll));
+    KeyFields(k, ColPitchAngle) = Cell(AngleText(pitch));
+    KeyFields(k, ColTurnAngle) = Cell(AngleText(turn));
+    // The shape the reader built the object as, also where the key's own line stopped short:
+    // an empty shape field would give the saved key set a key it refuses.
+    if (KeyFields(k, ColShapeKind).TryNumber() != static_cast<double>(shape))
+        KeyFields(k, ColShapeKind) = Cell(shape);
+    // An empty fields line leaves even the group to the record before; the object was
+    // hidden or shown at start by that group.
+    if (reader.ownCount < static_cast<size_t>(ColKeygroup))
+        KeyFields(k, ColKeygroup) = Cell(reader.group);
+    if (shape == ShapeActor) {
+        // The mesh's polygon mode and file as the reader took them, from an earlier record
+        // when the key's own line stopped before them.
+        if (reader.ownCount < static_cast<size_t>(ColShapeParam1))
+            KeyFields(k, ColShapeParam1) = Cell(reader.polygonMode);
+        if (reader.ownCount < static_cast<size_t>(ColShapeParam2))
+            KeyFields(k, ColShapeParam2) = Cell(reader.meshFile);
+    }
 
     int count = 19;
     const char* comment = "";
@@ -158,11 +251,10 @@ std::string RebuildFieldsLine(int k) {
         break;
     }
     case ShapeDisk: {
-        auto* d = static_cast<scene::Disk*>(object);
-        KeyFields(k, ColShapeParam1) = rounded(d->InnerRadius() * 100.0);
-        KeyFields(k, ColShapeParam2) = rounded(d->OuterRadius() * 100.0);
-        KeyFields(k, ColShapeParam3) = rounded(d->StartAngle());
-        KeyFields(k, ColShapeParam4) = rounded(d->SweepAngle());
+        KeyFields(k, ColShapeParam1) = Cell(params[0]);
+        KeyFields(k, ColShapeParam2) = Cell(params[1]);
+        KeyFields(k, ColShapeParam3) = Cell(params[2]);
+        KeyFields(k, ColShapeParam4) = Cell(params[3]);
         count = 21;
         comment = DiskComment;
         break;
@@ -172,9 +264,8 @@ std::string RebuildFieldsLine(int k) {
         count = 17;
         break;
     case ShapeCylinder: {
-        auto* c = static_cast<scene::Cylinder*>(object);
-        KeyFields(k, ColShapeParam1) = rounded(c->TopRadius() * 100.0);
-        KeyFields(k, ColShapeParam2) = rounded(c->BottomRadius() * 100.0);
+        KeyFields(k, ColShapeParam1) = Cell(params[0]);
+        KeyFields(k, ColShapeParam2) = Cell(params[1]);
         comment = CylinderComment;
         break;
     }
@@ -186,7 +277,7 @@ std::string RebuildFieldsLine(int k) {
     for (int i = 1; i <= count; ++i) {
         if (i > 1)
             line += ',';
-        line += KeyFields(k, i).Text();
+        line += fieldText(KeyFields(k, i));
     }
     line += ';';
     line += comment;
@@ -209,7 +300,7 @@ std::string BuildSettingsLine(const SettingsTable& settings, const ScreenInfo& s
             line += positionText(value, screen.height, settings[e == 2 ? 4 : 10], bottom(), "top",
                                  "bottom");
         } else {
-            line += value.Text();
+            line += fieldText(value);
         }
         line += ',';
     }
@@ -253,12 +344,13 @@ KeyWriterOutput WriteKeyFileLines(const KeyWriterInput& input) {
         }
         if (records < 2)
             throw std::runtime_error("the key set has no keys");
+        const std::vector<KeyReaderFields> reader = readerFieldsUpTo(records - 1);
         for (int k = 1; k <= records - 1; ++k)
-            addRecord(out, k);
+            addRecord(out, k, reader[static_cast<size_t>(k)]);
         if (CreateNewFlag == 1) {
             for (int c = 0; c < range.copies; ++c)
                 for (int k = range.first; k <= range.last; ++k)
-                    addRecord(out, k);
+                    addRecord(out, k, reader[static_cast<size_t>(k)]);
             CreateNewFlag = 0;
         }
         // The end record keeps its fields line as read.

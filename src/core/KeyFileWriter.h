@@ -53,8 +53,21 @@ std::optional<std::string> CheckCopyRange(const std::string& firstKeyText,
 // "." as the decimal point whatever the locale ("30", "12.5", "3.5e-06").
 std::string AngleText(float degrees);
 
+// What the reader built a key's object from where the key's own fields line stopped short:
+// how many fields the line has, and the group and the mesh's polygon mode and file it took
+// from earlier records.
+struct KeyReaderFields {
+    size_t ownCount = 0;
+    std::string group, polygonMode, meshFile;
+};
+
 // Rebuilds key k's fields line from its scene object, refreshing its KeyFields cells and
-// KeyLines(k,12); returns the stored line unchanged when the key has no object.
+// KeyLines(k,12); returns the stored line unchanged when the key has no object. The shape is
+// the object's, also when the key's own line stopped before it. Throws std::runtime_error
+// (naming the key) for an angle that is no number or a position or size that leaves the
+// range of a field; the key's cells are then unchanged.
+std::string RebuildFieldsLine(int key, const KeyReaderFields& reader);
+// The same, with the reader's fields worked out from the stored lines of keys 1 to k.
 std::string RebuildFieldsLine(int key);
 
 // The settings line as the writer writes it from the settings table (position words where

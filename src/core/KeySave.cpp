@@ -1,9 +1,11 @@
 #include "core/KeySave.h"
 
+#include "core/FieldList.h"
 #include "core/KeyFileHeader.h"
 #include "core/KeyFileText.h"
 #include "core/KeyFileWriter.h"
 #include "core/KeyRecordParser.h"
+#include "core/KeyScene.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
 #include "core/RegistryDefaults.h"
@@ -96,16 +98,64 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
+// A window box's left or top (entries 1, 2, 7, 8) may be a number or its position words; its
+// width and height (3, 4, 9, 10) must be numbers. Crossed words ("top" as a left) are refused
+// at start-up with a message of their own.
+std::optional<std::string> settingsRefusal(const std::string& line) {
+    const std::vector<std::string> values = ParseFieldList(line);
+    const auto value = [&](int entry) {
+        return entry <= static_cast<int>(values.size()) ? values[entry - 1] : std::string();
+    };
+    const struct {
+        int entry;
+        const char* words[3];
+    } boxes[] = {
+        {1, {"left", "right", "center"}}, {2, {"top", "bottom", "center"}}, {3, {}}, {4, {}},
+        {7, {"left", "right", "center"}}, {8, {"top", "bottom", "center"}}, {9, {}}, {10, {}},
+    };
+    for (const auto& box : boxes) {
+        const std::string text = value(box.entry);
+        bool word = false;
+        for (const char* w : box.words)
+            word = word || (w != nullptr && text == w);
+        if (!word && !Cell(text).TryNumber())
+            return "value " + std::to_string(box.entry) + " \"" + text +
+                   "\" is not a window position or size";
+    }
+    return std::nullopt;
+}
+
 // The restart reads the saved file: text it would refuse is not saved, so that a slip in the
-// editor never leaves a key set that cannot start.
+// editor never leaves a key set that cannot start. The checks are start-up's own: the header
+// tag, the settings line's window boxes, the records, and every key's fields through the
+// scene builder's number checks on the rolling row the reader keeps.
 std::optional<std::string> refusedText(const std::string& text) {
     const std::vector<std::string> lines = SplitKeyFileLines(text);
     if (lines.size() < static_cast<size_t>(HeaderLineCount))
         return "error, not saved: the text has fewer than 15 header lines";
+    if (lines[0].substr(0, 2) != "qb")
+        return "error, not saved: line 1 does not begin with qb";
+    if (std::optional<std::string> why = settingsRefusal(lines[SettingsLineIndex]))
+        return "error, not saved: line " + std::to_string(SettingsLineIndex + 1) + ": " + *why;
+    std::vector<KeyRecord> records;
     try {
-        ParseKeyRecords(lines);
+        records = ParseKeyRecords(lines);
     } catch (const KeyFileError& e) {
         return "error, not saved: " + e.Detail();
+    }
+    ParsedFieldRow row;
+    row.fill(Cell(0));
+    for (const KeyRecord& r : records) {
+        for (size_t i = 0; i < r.fields.size(); ++i)
+            row[i + 1] = Cell(r.fields[i]);
+        if (r.isEnd || (r.pictureLine.empty() && r.soundLine.empty()))
+            continue;
+        try {
+            CheckKeyObjectFields(row);
+        } catch (const KeyFileError& e) {
+            return "error, not saved: line " + std::to_string(r.firstLine + 4) + " (key " +
+                   std::to_string(r.key) + "): " + e.Detail();
+        }
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "platform/scene/Actor.h"
 #include "platform/scene/Shapes.h"
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -202,6 +203,35 @@ void BuildKeyObject(int key, const ParsedFieldRow& f, const std::string& picture
 
     scene::Object* added = context.keyParent->AddChild(std::move(object));
     store(key, kind, added);
+}
+
+void CheckKeyObjectFields(const ParsedFieldRow& f) {
+    const double kindNumber = number(f, ColShapeKind);
+    if (kindNumber < static_cast<double>(ShapePlane) ||
+        kindNumber > static_cast<double>(ShapeActor) || kindNumber != std::trunc(kindNumber))
+        return;
+    for (int column = ColPositionX; column <= ColTurnAngle; ++column)
+        number(f, column);
+    // The shape's own parameters, read as makeShape reads them.
+    switch (static_cast<int>(kindNumber)) {
+    case ShapePlane:
+        integer(f, ColShapeParam1);
+        integer(f, ColShapeParam2);
+        break;
+    case ShapeDisk:
+        for (int column = ColShapeParam1; column <= ColShapeParam4; ++column)
+            number(f, column);
+        break;
+    case ShapeCylinder:
+        number(f, ColShapeParam1);
+        number(f, ColShapeParam2);
+        break;
+    case ShapeActor:
+        number(f, ColShapeParam1);
+        break;
+    default:
+        break;
+    }
 }
 
 scene::Object* KeyObject(int key) {

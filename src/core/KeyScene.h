@@ -32,4 +32,9 @@ struct KeySceneContext {
 void BuildKeyObject(int key, const ParsedFieldRow& fields, const std::string& pictureLine,
                     const KeySceneContext& context);
 
+// The field part of BuildKeyObject's checks, without building: throws the KeyFileError it
+// would throw for a field used as a number that is none (the shape kind, position, size,
+// angles and the shape's own parameters). A kind outside 1..6 passes.
+void CheckKeyObjectFields(const ParsedFieldRow& fields);
+
 } // namespace tolvane

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace tolvane {
@@ -60,6 +61,12 @@ BoxRect BoxRectOf(const SettingsTable& settings, WindowBox box) {
 }
 
 int RoundHalfEven(double value) {
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    if (!(value > lo))
+        return std::numeric_limits<int>::min();
+    if (!(value < hi))
+        return std::numeric_limits<int>::max();
     // Not std::nearbyint: that follows the floating-point rounding mode of the moment.
     const double low = std::floor(value);
     const double diff = value - low;
@@ -110,11 +117,68 @@ std::optional<std::string> ResolvePositionWords(SettingsTable& settings, WindowB
                                 box == WindowBox::Expanded);
 }
 
+namespace {
+
+struct Span {
+    double low, high;
+};
+
+// Where a box's corner and size may lie along one axis of a desktop at `origin`, `size` long.
+Span CornerSpan(int origin, int size) {
+    return {static_cast<double>(origin) - size, static_cast<double>(origin) + 2.0 * size};
+}
+
+double Clamped(double v, Span s) {
+    return std::clamp(v, s.low, s.high);
+}
+
+} // namespace
+
+ScreenRect DesktopOf(const ScreenInfo& screen) {
+    if (screen.desktop.width > 0 && screen.desktop.height > 0)
+        return screen.desktop;
+    return ScreenRect{0, 0, screen.width, screen.height};
+}
+
+BoxRect ClampBox(const BoxRect& box, const ScreenRect& desktop) {
+    if (desktop.width <= 0 || desktop.height <= 0)
+        return box;
+    const Span x = CornerSpan(desktop.x, desktop.width);
+    const Span y = CornerSpan(desktop.y, desktop.height);
+    return {static_cast<int>(Clamped(box.left, x)), static_cast<int>(Clamped(box.top, y)),
+            static_cast<int>(Clamped(box.width, {0, static_cast<double>(desktop.width)})),
+            static_cast<int>(Clamped(box.height, {0, static_cast<double>(desktop.height)}))};
+}
+
+void ClampBoxEntries(SettingsTable& settings, WindowBox box, const ScreenInfo& screen) {
+    const ScreenRect desktop = DesktopOf(screen);
+    if (desktop.width <= 0 || desktop.height <= 0)
+        return;
+    const BoxEntries e = EntriesOf(box);
+    const struct {
+        Setting entry;
+        Span span;
+    } limits[] = {{e.left, CornerSpan(desktop.x, desktop.width)},
+                  {e.top, CornerSpan(desktop.y, desktop.height)},
+                  {e.width, {0, static_cast<double>(desktop.width)}},
+                  {e.height, {0, static_cast<double>(desktop.height)}}};
+    for (const auto& l : limits) {
+        const std::optional<double> v = settings[l.entry].TryNumber();
+        if (!v)
+            continue;
+        const double c = Clamped(*v, l.span);
+        // A number within bounds keeps its own text, so the key file is written back as read.
+        if (c != *v)
+            settings[l.entry] = Cell(RoundHalfEven(c));
+    }
+}
+
 ScreenInfo DesktopScreenInfo() {
     const ScreenRect screen = PrimaryScreenGeometry();
     ScreenInfo info;
     info.width = screen.width;
     info.height = screen.height;
+    info.desktop = VirtualDesktopGeometry();
     info.readWorkArea = [] {
         const ScreenRect r = PrimaryWorkArea();
         return WorkArea{r.x, r.y, r.x + r.width, r.y + r.height};

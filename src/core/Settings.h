@@ -3,6 +3,7 @@
 // boxes made of them. Every entry keeps the text it was read with until code stores a number
 // or a flag into it; users convert on use, with "." as the decimal point whatever the locale.
 #include "core/Cell.h"
+#include "platform/window/Screen.h"
 
 #include <array>
 #include <functional>
@@ -109,13 +110,28 @@ struct ScreenInfo {
     int width = 0;  // of the whole primary screen
     int height = 0; // of the whole primary screen
     std::function<WorkArea()> readWorkArea;
+    // All screens together; an empty one stands for the primary screen at 0, 0.
+    ScreenRect desktop;
 };
 
 // The primary screen's size and a reader of the desktop's current work area.
 ScreenInfo DesktopScreenInfo();
 
 // Rounds to the nearest integer, halves to the even neighbour (809.5 -> 810, 808.5 -> 808).
+// Values beyond the int range give its ends.
 int RoundHalfEven(double value);
+
+// A window box the window can take: width and height at least 0 and at most the desktop's
+// (all screens together), and its corner no farther off the desktop than the desktop's own
+// width and height. A box of 16000 x 16000 pixels would otherwise make the window system and
+// the renderer allocate gigabytes, and a corner near the int range's end would overflow
+// every sum made with it. Without a known desktop (no screen) the box is left as it is.
+BoxRect ClampBox(const BoxRect& box, const ScreenRect& desktop);
+// The desktop a screen description stands for (see ScreenInfo::desktop).
+ScreenRect DesktopOf(const ScreenInfo& screen);
+// The same on a box's entries, where they are numbers (of any size); entries that are no
+// number stay as they are, and fail where the box is used.
+void ClampBoxEntries(SettingsTable& settings, WindowBox box, const ScreenInfo& screen);
 
 inline constexpr double PositionWordPauseSeconds = 100;
 inline const char* const TopOrBottomInLeftError = "error, top or bottom see qb file";

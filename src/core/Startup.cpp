@@ -164,6 +164,8 @@ fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
             if (std::optional<std::string> error =
                     ResolvePositionWords(Settings, box, links.screen, workArea))
                 throw StartupAbort{*error, PositionWordPauseSeconds, "window box"};
+        for (WindowBox box : {WindowBox::Expanded, WindowBox::Collapsed})
+            ClampBoxEntries(Settings, box, links.screen);
         startTouchTimer(form);
         lineAt(lines, 11); // the header blocks up to line 11 come first
         std::optional<FoundInterpreter> found = FindInterpreter(

@@ -35,18 +35,30 @@ struct CommandEditorLinks {
     // The design window's regenerate, save and restart road. Returns whether the restart
     // was started; it shows its own messages when it was not. Empty: nothing is saved.
     std::function<bool()> reloadSaveRestart;
+    // The key set's name (the snippets' registry key), the design window's key range
+    // (`Form3.Edit1`, `Edit2`) and zoom (`Form3.Edit22`), and the home page: the snippets'
+    // live values. Empty functions read as empty texts.
+    std::string keySetName;
+    std::function<std::string()> rangeBeginText;
+    std::function<std::string()> rangeEndText;
+    std::function<std::string()> zoomText;
+    std::string homePage;
     // The open-file dialog. Empty: ChooseOpenFile (with its test seam).
     std::function<std::optional<std::string>(QWidget* parent)> chooseFile;
 };
 
 struct CommandEditor {
+    CommandEditor(TForm10& f, CommandEditorLinks l) : form(f), links(std::move(l)) {}
     TForm10& form;
     CommandEditorLinks links;
     // The pointer at the last left or right press on a drag surface, in that surface.
     int DragStartX = 0;
     int DragStartY = 0;
-    // The multi-picture wizard's step.
+    // The multi-picture wizard: its step (1 idle, 7 collecting), the number of the entry
+    // being collected, and the count typed at the block's first step.
     int MultiPictureState = 1;
+    int MultiPictureCounter = 0;
+    std::string MultiPictureTotalText;
     // The key whose values the controls hold after a complete load; 0 for none.
     int ShownKey = 0;
 };
@@ -112,6 +124,15 @@ void Button9Click(CommandEditor& ed);
 void Button1Click(CommandEditor& ed);  // picture
 void Button3Click(CommandEditor& ed);  // sound
 void Button30Click(CommandEditor& ed); // mesh ("3ds file")
+
+// ---- Snippets and the multi-picture wizard ---------------------------------------------------
+// A snippet button: its block, filled with the live values, into `Memo5`. "r" asks for the
+// file first; a cancel inserts nothing.
+void SnippetButtonClick(CommandEditor& ed, const std::string& caption);
+// `Edit19` and `Label20` show while `CheckBox4` is ticked.
+void CheckBox4Change(CommandEditor& ed);
+// One wizard step for the key the design window's range names (run by the key click).
+void Button28Click(CommandEditor& ed);
 
 // The edited picture and sound paths (`Memo2`, `Memo4`) as Set stores them.
 std::string EditedPicturePath(const TForm10& form);

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/WholeNumber.h"
 #include "editor/CommandEditor.h"
+#include "editor/SnippetCatalogue.h"
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Messages.h"
 
@@ -150,7 +151,7 @@ void Button13Click(CommandEditor& ed) {
 }
 
 std::shared_ptr<CommandEditor> InstallCommandEditor(TForm10& form, CommandEditorLinks links) {
-    auto ed = std::shared_ptr<CommandEditor>(new CommandEditor{form, std::move(links)});
+    auto ed = std::make_shared<CommandEditor>(form, std::move(links));
     TForm10& f = form;
     auto on = [ed](void (*handler)(CommandEditor&)) { return [ed, handler] { handler(*ed); }; };
 
@@ -193,6 +194,21 @@ std::shared_ptr<CommandEditor> InstallCommandEditor(TForm10& form, CommandEditor
     f.Button1->OnClick = on(Button1Click);
     f.Button3->OnClick = on(Button3Click);
     f.Button30->OnClick = on(Button30Click);
+
+    // The snippet buttons: their blocks and hints come from the catalogue.
+    const std::pair<ui::Button*, const char*> snippets[] = {
+        {f.Button18, "1"}, {f.Button19, "2"}, {f.Button20, "3"}, {f.Button21, "4"},
+        {f.Button22, "5"}, {f.Button23, "6"}, {f.Button24, "7"}, {f.Button25, "8"},
+        {f.Button26, "9"}, {f.Button27, "d"}, {f.Button16, "r"}, {f.Button31, "u"}};
+    for (const auto& [button, caption] : snippets) {
+        if (const Snippet* s = FindSnippet(caption))
+            button->setToolTip(QString::fromUtf8(s->hint));
+        button->OnClick = [ed, caption = std::string(caption)] {
+            SnippetButtonClick(*ed, caption);
+        };
+    }
+    f.CheckBox4->OnChange = on(CheckBox4Change);
+    f.Button28->OnClick = on(Button28Click);
 
     FormCreate(*ed);
     return ed;

@@ -191,18 +191,27 @@ TForm10::TForm10(ui::PopupMenu* editMenu, ui::PopupMenu* emptyMenu, QWidget* par
     Button17 = MakeButton(Panel3, "Set", 272, 40, 40, 25, "Set");
     Button9 = MakeButton(Panel3, "Reload Save and Restart prog", 576, 40, 203, 25,
                          "Reload Save and Restart prog");
-    ui::Button** snippets[] = {&Button18, &Button19, &Button20, &Button21, &Button22, &Button23,
-                               &Button24, &Button25, &Button26, &Button27, &Button16, &Button31};
-    const char* captions[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "d", "r", "u"};
-    for (int i = 0; i < 12; ++i)
-        *snippets[i] =
-            MakeButton(Panel3, captions[i], 320 + 22 * (i % 6), 24 + 18 * (i / 6), 22, 16, {});
+    // The snippet buttons: "1" to "9" in three rows, "u", "r" and "d" left of the last row.
+    const struct {
+        ui::Button** button;
+        const char* caption;
+        int left, top;
+    } snippets[] = {
+        {&Button18, "1", 472, 8},  {&Button19, "2", 504, 8},  {&Button20, "3", 536, 8},
+        {&Button21, "4", 472, 32}, {&Button22, "5", 504, 32}, {&Button23, "6", 536, 32},
+        {&Button24, "7", 472, 56}, {&Button25, "8", 504, 56}, {&Button26, "9", 536, 56},
+        {&Button27, "d", 440, 56}, {&Button16, "r", 408, 56}, {&Button31, "u", 376, 56}};
+    for (const auto& s : snippets)
+        *s.button = MakeButton(Panel3, s.caption, s.left, s.top, 22, 16, {});
     CheckBox4 = MakeCheckBox(Panel3, QString(), 568, 6, 20, 17,
                              "insert Example > Load Multi Picture in key", false);
     Edit19 = MakeEdit(Panel3, "1", 592, 16, 32, 21, {}, editMenu);
     Edit19->hide();
+    Edit19->setToolTip(QStringLiteral("LoadMultiPicture"));
     Label20 = MakeLabel(Panel3, "Loop", 592, 0);
     Label20->hide();
+    Button28 = MakeButton(Panel3, "28", 568, 24, 22, 16, {});
+    Button28->hide();
 
     // The script memo: tool bar on top, the memo below it, the clipboards over the memo.
     GroupBox4 = MakeGroupBox(this, "Quib  program - you can double click for full screen. ", 24,

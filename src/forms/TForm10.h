@@ -137,6 +137,7 @@ public:
     ui::CheckBox* CheckBox4; // multi-picture wizard
     ui::Edit* Edit19;        // hidden "1"
     ui::Label* Label20;      // hidden "Loop"
+    ui::Button* Button28;    // always hidden: one wizard step, run by the key click
 
     // Script memo with its tool bar and clipboards.
     ui::GroupBox* GroupBox4;

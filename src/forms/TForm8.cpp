@@ -3,6 +3,8 @@
 #include "forms/LayoutHelpers.h"
 #include "platform/ui/Align.h"
 
+#include <QTextDocument>
+
 namespace tolvane {
 
 using namespace forms;
@@ -27,7 +29,25 @@ TForm8::TForm8(QWidget* parent)
     Memo1->setFocusPolicy(Qt::NoFocus);
     Memo1->viewport()->setCursor(Qt::BlankCursor);
     Memo1->setFrameStyle(QFrame::NoFrame);
+    // One line of text fits the 20 pixels a line gets: no margins, no scroll bars.
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setContentsMargins(0, 0, 0, 0);
+    Memo1->document()->setDocumentMargin(0);
     ui::SetAlign(Memo1, ui::Align::Client);
+    QObject::connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        if (showAsked_)
+            ui::Form::setVisible(HasText());
+    });
+}
+
+bool TForm8::HasText() const {
+    return !Memo1->document()->isEmpty();
+}
+
+void TForm8::setVisible(bool visible) {
+    showAsked_ = visible;
+    ui::Form::setVisible(visible && HasText());
 }
 
 } // namespace tolvane

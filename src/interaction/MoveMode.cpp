@@ -20,6 +20,13 @@ int sizedTo(int current, int wanted) {
     return std::max(wanted, std::min(current, OverlayMinimumSize));
 }
 
+// The "Move modus" window stays above the overlay, which is as large as the box it stands
+// for and would otherwise cover it (the window manager raises the overlay on every press).
+void keepMoveWindowAbove(MoveModeContext& ctx) {
+    if (ctx.form4.isVisible())
+        ctx.form4.raise();
+}
+
 } // namespace
 
 WindowBox SelectedBox(const TForm4& form4) {
@@ -31,6 +38,7 @@ void PlaceOverlay(MoveModeContext& ctx, WindowBox box) {
     ctx.form5.setGeometry(r.left, r.top, r.width, r.height);
     ctx.form5.show();
     ctx.form5.raise();
+    keepMoveWindowAbove(ctx);
 }
 
 void ShowOverlayOnExpandedBox(MoveModeContext& ctx) {
@@ -104,6 +112,7 @@ void FormMouseUp(MoveModeContext& ctx, const ui::MouseArgs&) {
         Settings.SetNumber(Setting::MinWindowWidth, width);
         Settings.SetNumber(Setting::MinWindowHeight, height);
     }
+    keepMoveWindowAbove(ctx);
 }
 
 void FormDblClick(MoveModeContext& ctx) {

@@ -398,7 +398,7 @@ TEST_F(Click, HintsOnRefreshTheHintWindowAndEachHandlerLetsEventsRunOnce) {
         scene::Object* key = AddKey(1, KeySpec{});
         Press(key);
         EXPECT_EQ(processed, 1);
-        EXPECT_EQ(form8->isVisible(), std::string(showHint) == "1");
+        EXPECT_EQ(form8->ShowAsked(), std::string(showHint) == "1");
         Release();
         EXPECT_EQ(processed, 2);
         processed = 0;

@@ -73,7 +73,7 @@ TEST_F(MenuPanel, EachSimpleControlDoesItsOneThing) {
              t.form1->form8VisibleTimer1->OnTimer.Dispatch();
          },
          [](Controls& t) {
-             EXPECT_TRUE(t.form8->isVisible());
+             EXPECT_TRUE(t.form8->ShowAsked());
              EXPECT_FALSE(t.form1->form8VisibleTimer1->Enabled());
          }},
     };

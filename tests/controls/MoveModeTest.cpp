@@ -25,7 +25,7 @@ TEST_F(MoveMode, TickingMWithAutoHideOnStartsMoveModeOnTheExpandedBox) {
     form1->CheckBox3->SetChecked(true);
     EXPECT_TRUE(form1->CheckBox3->Checked()); // auto-hide going off does not end it
     EXPECT_EQ(SuspendsSent(), 1);
-    EXPECT_FALSE(form8->isVisible());
+    EXPECT_FALSE(form8->ShowAsked());
     EXPECT_TRUE(form4->isVisible());
     EXPECT_TRUE(form5->isVisible());
     EXPECT_EQ(Overlay(), QRect(100, 50, 400, 300));

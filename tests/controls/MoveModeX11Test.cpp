@@ -6,7 +6,11 @@
 
 #include <QCursor>
 #include <QProcess>
+#include <QToolTip>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace tolvane::test {
 namespace {
@@ -26,6 +30,27 @@ void Pointer(const QStringList& args) {
 
 void MoveTo(int x, int y) {
     Pointer({"mousemove", QString::number(x), QString::number(y)});
+}
+
+// The window manager's stacking order of its clients, bottom first.
+std::vector<WId> Stacking() {
+    QProcess p;
+    p.start("xprop", {"-root", "-notype", "_NET_CLIENT_LIST_STACKING"});
+    p.waitForFinished(5000);
+    std::vector<WId> ids;
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    const qsizetype hash = out.indexOf('#');
+    for (const QString& id : out.mid(hash + 1).split(',', Qt::SkipEmptyParts))
+        ids.push_back(static_cast<WId>(id.trimmed().toULongLong(nullptr, 16)));
+    return ids;
+}
+
+// Whether `upper` lies above `lower`.
+bool Above(const QWidget& upper, const QWidget& lower) {
+    const std::vector<WId> ids = Stacking();
+    const auto u = std::find(ids.begin(), ids.end(), upper.winId());
+    const auto l = std::find(ids.begin(), ids.end(), lower.winId());
+    return u != ids.end() && l != ids.end() && u > l;
 }
 
 class MoveModeOnScreen : public ControlsFixture {
@@ -84,6 +109,50 @@ TEST_F(MoveModeOnScreen, TheOverlayFollowsThePointerAndTheMainWindowTakesTheBox)
     EXPECT_EQ(BoxRectOf(Settings, WindowBox::Expanded), (BoxRect{130, 50, 410, 305}));
     EXPECT_EQ(BoxRectOf(Settings, WindowBox::Collapsed), (BoxRect{10, 20, 60, 40}));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MoveModeOnScreen, TheMoveModeWindowStaysAboveTheOverlay) {
+    ASSERT_NO_FATAL_FAILURE(ClickMoveBox());
+    ASSERT_TRUE(form4->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return Above(*form4, *form5); }));
+
+    // A drag of the overlay (the window manager raises what is pressed) leaves it below.
+    MoveTo(200, 150);
+    Pointer({"mousedown", "1"});
+    MoveTo(220, 150);
+    Pointer({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return form1->pos() == QPoint(120, 50); }));
+    EXPECT_TRUE(WaitFor([&] { return Above(*form4, *form5); }));
+
+    // The collapsed box's overlay too.
+    form4->RadioButton2->SetChecked(true);
+    EXPECT_TRUE(WaitFor([&] { return Above(*form4, *form5); }));
+}
+
+TEST_F(MoveModeOnScreen, TheMenuPanelShowsItsHintsThoughTheWindowIsNeverActive) {
+    ASSERT_TRUE(
+        WaitFor([&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); }));
+    struct Case {
+        const char* what;
+        QWidget* control;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"Q", form1->Button9, "Quit"},
+        {"R", form1->Button10, "Restart"},
+        {"M", form1->CheckBox3, "Move Modus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = c.control->mapToGlobal(c.control->rect().center());
+        MoveTo(at.x(), at.y());
+        EXPECT_TRUE(
+            WaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == c.hint; }, 5000))
+            << QToolTip::text().toStdString();
+        MoveTo(600, 600);
+        WaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    }
+    EXPECT_FALSE(form1->isActiveWindow());
 }
 
 TEST_F(MoveModeOnScreen, ADoubleClickOnTheOverlayEndsMoveMode) {

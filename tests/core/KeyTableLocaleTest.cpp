@@ -83,7 +83,7 @@ TEST_F(DecimalCommaLocale, KeyTableAndSettingsReadAndWriteDecimalPoints) {
     SettingsTable s;
     s.Load({"center", "0", "301.0", "200"});
     WorkArea wa;
-    ScreenInfo screen{1920, 1080, [] { return WorkArea{0, 0, 1920, 1040}; }};
+    ScreenInfo screen{1920, 1080, [] { return WorkArea{0, 0, 1920, 1040}; }, {}};
     ASSERT_EQ(ResolvePositionWords(s, WindowBox::Expanded, screen, wa), std::nullopt);
     EXPECT_EQ(s.Text(Setting::MaxWindowLeft), "810");
     ResetKeyTable();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tolvane;
 
 namespace {
@@ -162,4 +164,55 @@ TEST(Settings, ReportPositionWordErrorShowsAndPauses100s) {
     SetPauseHook({});
     EXPECT_EQ(shown, std::vector<std::string>{"error, top or bottom see qb file"});
     EXPECT_EQ(pauses, std::vector<double>{100});
+}
+
+TEST(Settings, BoxesAreClampedToTheDesktop) {
+    // Two screens side by side, 1920 + 1280 wide, 1080 high.
+    ScreenInfo screen = Screen1080();
+    screen.desktop = ScreenRect{0, 0, 3200, 1080};
+    struct Case {
+        const char* what;
+        std::string left, top, width, height;
+        std::string wantLeft, wantTop, wantWidth, wantHeight;
+    } cases[] = {
+        {"within the desktop: texts kept", "100", "50", "300.0", "200", "100", "50", "300.0",
+         "200"},
+        {"16000 square", "0", "0", "16000", "16000", "0", "0", "3200", "1080"},
+        {"32767 square", "10", "10", "32767", "32767", "10", "10", "3200", "1080"},
+        {"negative size", "10", "10", "-5", "-2147483648", "10", "10", "0", "0"},
+        {"corner just off the desktop", "-3200", "2160", "10", "10", "-3200", "2160", "10", "10"},
+        {"corner far off the desktop", "-3201", "2161", "10", "10", "-3200", "2160", "10", "10"},
+        {"corner at the int range's end", "2147483647", "-2147483648", "10", "10", "6400", "-1080",
+         "10", "10"},
+        {"beyond the int range", "1e30", "-1e30", "1e30", "1e30", "6400", "-1080", "3200", "1080"},
+        {"no numbers: left for their users", "middle", "x", "y", "z", "middle", "x", "y", "z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (WindowBox box : {WindowBox::Expanded, WindowBox::Collapsed}) {
+            SettingsTable s = WithBox(box, c.left, c.top, c.width, c.height);
+            ClampBoxEntries(s, box, screen);
+            const BoxEntries e = EntriesOf(box);
+            EXPECT_EQ(s.Text(e.left), c.wantLeft);
+            EXPECT_EQ(s.Text(e.top), c.wantTop);
+            EXPECT_EQ(s.Text(e.width), c.wantWidth);
+            EXPECT_EQ(s.Text(e.height), c.wantHeight);
+        }
+    }
+    // Without a desktop given, the primary screen stands for it.
+    SettingsTable s = WithBox(WindowBox::Expanded, "0", "0", "16000", "16000");
+    ClampBoxEntries(s, WindowBox::Expanded, Screen1080());
+    EXPECT_EQ(BoxRectOf(s, WindowBox::Expanded), (BoxRect{0, 0, 1920, 1080}));
+    EXPECT_EQ(ClampBox({5, 5, 40000, -1}, ScreenRect{}), (BoxRect{5, 5, 40000, -1}));
+    EXPECT_EQ(ClampBox({5, 5, 40000, -1}, ScreenRect{0, 0, 800, 600}), (BoxRect{5, 5, 800, 0}));
+}
+
+TEST(Settings, PositionWordsWithAbsurdSizesDoNotOverflow) {
+    SettingsTable s = WithBox(WindowBox::Expanded, "center", "bottom", "1e300", "-1e300");
+    WorkArea wa;
+    EXPECT_EQ(ResolvePositionWords(s, WindowBox::Expanded, Screen1080(), wa), std::nullopt);
+    EXPECT_EQ(s.Integer(Setting::MaxWindowLeft), std::numeric_limits<int>::min());
+    EXPECT_EQ(s.Integer(Setting::MaxWindowTop), std::numeric_limits<int>::max());
+    EXPECT_EQ(RoundHalfEven(1e300), std::numeric_limits<int>::max());
+    EXPECT_EQ(RoundHalfEven(-1e300), std::numeric_limits<int>::min());
 }

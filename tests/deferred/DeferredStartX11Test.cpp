@@ -4,6 +4,7 @@
 #include "Windows.h"
 #include "platform/window/X11Inspect.h"
 #include "support/Frames.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,13 @@ TEST_F(DeferredStartX11, KeysAppearWithTheDeferredStartAndNotBefore) {
     key->SetPosition({0, 2.2f, 0}); // in the sky above the floor, in a 300 x 200 view
     ASSERT_EQ(key->GetMaterial().LoadTexture(dir / "red.png"), scene::LoadStatus::Ok);
 
+    // Before the deferred start has had its chance (no event handled yet, so however slow the
+    // machine, its 200 ms timer cannot have fired) the key is not drawn; once the timer has run
+    // it is.
     Start();
-    test::RunFor(60);
-    ASSERT_TRUE(form1->ShowOBJTimer1->Enabled()) << "the deferred start ran too early";
+    ASSERT_TRUE(form1->ShowOBJTimer1->Enabled());
     EXPECT_TRUE(Close(PixelOf(key->Position()), scene::SkyBlue, 1));
-    test::RunFor(250);
-    EXPECT_FALSE(form1->ShowOBJTimer1->Enabled());
+    ASSERT_TRUE(test::WaitFor([&] { return !form1->ShowOBJTimer1->Enabled(); }, 10000));
     EXPECT_TRUE(Close(PixelOf(key->Position()), QColor(220, 30, 30), 2));
     EXPECT_TRUE(messages.empty());
 }
@@ -56,16 +58,20 @@ TEST_F(DeferredStartX11, TheWindowTakesItsBoxStateAndOpacity) {
     Settings[Setting::AlwaysOnTop] = Cell("1");
     Settings[Setting::WindowAlpha] = Cell("200");
     Start();
-    test::RunFor(500);
+    ASSERT_TRUE(test::WaitFor([&] { return !form1->ShowOBJTimer1->Enabled(); }, 10000));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form1->geometry(), QRect(10, 10, 40, 40));
     x11::Inspector x;
     ASSERT_TRUE(x.ok());
-    const auto states = x.NetWmState(form1->winId());
-    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE"), states.end());
-    const auto opacity = x.Opacity(form1->winId());
-    ASSERT_TRUE(opacity.has_value());
-    EXPECT_NEAR(double(*opacity) / 0xffffffffu, 200 / 255.0, 0.005);
+    // The window manager answers in its own time.
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            const auto states = x.NetWmState(form1->winId());
+            return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
+        },
+        10000));
+    ASSERT_TRUE(test::WaitFor([&] { return x.Opacity(form1->winId()).has_value(); }, 10000));
+    EXPECT_NEAR(double(*x.Opacity(form1->winId())) / 0xffffffffu, 200 / 255.0, 0.005);
 }
 
 } // namespace

@@ -299,12 +299,15 @@ TEST_P(StartSound, IsHeardOnceOrNotAtAll) {
 
     ProgramRun run(f);
     ASSERT_TRUE(run.WaitForWindow(f.Caption(), 30s).has_value()) << run.Stderr();
-    // The writer mixes in real time: wait until a second and a half has been written after the
-    // last sound.
+    // The writer mixes in real time. Heard: wait for the sound and a second and a half of
+    // silence after it (on a loaded machine the deferred start may come seconds after the
+    // device opened). Not heard: wait for three seconds of silence after the window came up,
+    // long past the 200 ms deferred start that would have started it.
     ASSERT_TRUE(run.WaitFor(
         [&] {
             const Heard h = Listen(wave);
-            return h.total > 2 && h.silentTail > 1.5;
+            return c.heard ? !h.sounds.empty() && h.silentTail > 1.5
+                           : h.total > 3 && h.silentTail > 3;
         },
         30s));
     Heard h = Listen(wave);

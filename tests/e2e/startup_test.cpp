@@ -1,11 +1,13 @@
 // The program started as a user starts it: a good key set comes up (caption, work directory,
-// registry defaults, start script last), and every broken key set ends with its message, its
-// pause and a failure status, without starting anything.
+// registry defaults, start script last), also when its file names hold Latin-1 bytes, and every
+// broken key set ends with its message, its pause and a failure status, without starting
+// anything.
 #include "core/RegistryDefaults.h"
 #include "e2e/CloseRequest.h"
 #include "e2e_support/Hive.h"
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
+#include "e2e_support/XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,64 @@ TEST(Startup, RelativePathsResolveAgainstTheStartFolder) {
     const fs::path workDir = f.startDir / "work here" / "Keys";
     EXPECT_TRUE(fs::exists(workDir / "restart.ahk"));
     EXPECT_EQ(fs::path(f.Starts()[0].argv[1]), workDir / "Keys.ahk");
+    run.Stop();
+}
+
+// A key file is bytes, and so are the file names it holds: a picture, a sound and a mesh whose
+// names carry Latin-1 bytes ("caf\xe9.png", with the byte E9 on disk) are found under exactly
+// those bytes. The key set starts, draws its keys, and a click reaches the sound's file.
+TEST(Startup, FileNamesWithLatin1BytesReachTheirFiles) {
+    KeySetFixture f("Latin Keys");
+    KeySpec plane;
+    plane.picture = "1 pictures\\red.png";
+    plane.x = "-150";
+    KeySpec mesh;
+    mesh.shape = Shape::Actor;
+    mesh.picture = "1 pictures\\blue.png";
+    mesh.mesh = "1 pictures\\pyramid.3ds";
+    mesh.sound = "2 sounds\\plain.wav";
+    mesh.x = "150";
+    f.keys.keys = {plane, mesh};
+    f.keys.Setting(22, "5"); // sounds on
+    f.Write();
+    // The files under byte names (the fixture writes names as UTF-8), the key file naming them.
+    struct Renamed {
+        std::string KeySpec::*line;
+        KeySpec* key;
+        std::string name;
+    } renamed[] = {
+        {&KeySpec::picture, &plane, "1 pictures\\caf\xe9.png"},
+        {&KeySpec::sound, &plane, "2 sounds\\d\xe9j\xe0 vu.wav"},
+        {&KeySpec::picture, &mesh, "1 pictures\\bl\xe9u.png"},
+        {&KeySpec::mesh, &mesh, "1 pictures\\pyr\xe4mide.3ds"},
+    };
+    for (const Renamed& r : renamed) {
+        fs::rename(f.Asset(r.key->*r.line), f.Asset(r.name));
+        r.key->*r.line = r.name;
+    }
+    // The sound holds no sound: the message a click then gives says its file was found and read
+    // (a sound file that is not found plays nothing and says nothing).
+    WriteBytes(f.Asset(plane.sound), "not a sound");
+    f.keys.keys = {plane, mesh};
+    f.WriteKeyFile();
+
+    ProgramRun run(f);
+    const auto window = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(window.has_value()) << run.Stderr();
+    std::optional<QPoint> at;
+    EXPECT_TRUE(run.WaitFor([&] {
+        at = CentreOf(CaptureWindow(*window), PictureColour("red.png"));
+        return at.has_value();
+    })) << "the picture is drawn";
+    EXPECT_TRUE(f.Messages().empty()) << "every picture and the mesh were found";
+    ASSERT_TRUE(at);
+
+    ASSERT_TRUE(ClickAt(window->x + at->x(), window->y + at->y()));
+    EXPECT_TRUE(run.WaitFor([&] { return f.Starts().size() == 2; })) << "the key was clicked";
+    EXPECT_TRUE(run.WaitFor([&] { return !f.Messages().empty(); }));
+    ASSERT_EQ(f.Messages().size(), 1u);
+    EXPECT_EQ(f.Messages()[0].text, "error, no sound file find");
+    EXPECT_TRUE(run.Running());
     run.Stop();
 }
 

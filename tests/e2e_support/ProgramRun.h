@@ -60,9 +60,10 @@ public:
     bool WaitForExit(std::chrono::milliseconds timeout = 10s);
     // A line of standard error containing `text`.
     bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout = 10s);
-    // The process's viewable window with that title (any title when empty).
+    // The process's viewable window with that title (any title when empty). The deadline is
+    // long: a whole start-up (GL, key set, scene) on a machine busy with other tests.
     std::optional<XWindow> WaitForWindow(const std::string& title = "",
-                                         std::chrono::milliseconds timeout = 10s);
+                                         std::chrono::milliseconds timeout = 30s);
     // Every window of the process (mapped or not).
     std::vector<XWindow> Windows() const { return WindowsOfPid(pid_); }
 

@@ -60,89 +60,119 @@ KeySpec Key(const std::string& picture, const std::string& x, const std::string&
     return k;
 }
 
-TEST(CommandEditorProgram, AClickedKeyIsEditedSetSavedAndRestarted) {
-    KeySetFixture f("Quibs");
-    // Away from the collapsed box's left edge (0), which would count as collapsed.
-    f.keys.Setting(1, "100");
-    f.keys.Setting(2, "0");
-    f.keys.Setting(3, "400");
-    f.keys.Setting(4, "300");
-    f.keys.keys = {Key("1 pictures\\red.png", "-150", "a", "; key one"),
-                   Key("1 pictures\\blue.png", "150", "b", "; key two")};
-    f.env["TOLVANE_TEST_PAUSE_SCALE"] = "0";
-    // The picture dialog's answer: a picture outside the key set.
-    f.env["TOLVANE_TEST_PICKS"] = (f.Root() / "picks.txt").string();
-    f.Write();
-    f.MakePicture("../home/lime.png", QColor(0, 255, 0));
-    std::ofstream(f.Root() / "picks.txt") << (f.Root() / "home" / "lime.png").string() << "\n";
-    // The editor opens where the user last left it: beside the main window.
-    Hive hive(f.HivePath());
-    const std::string place = Hive::KeySetKey("Quibs") + "\\PosWindow\\QuibWindow";
-    hive.WriteInteger(place, "rememberpos", 1);
-    hive.WriteInteger(place, "Left", 520);
-    hive.WriteInteger(place, "Top", 200);
+// A key set of two keys, red (key 1, group "a") and blue (key 2, group "b"), its program
+// running, design mode on and the editor open on the red key. `picks` are the file dialogs'
+// answers, in order.
+class EditorSession {
+public:
+    explicit EditorSession(const std::vector<std::string>& picks) {
+        // Away from the collapsed box's left edge (0), which would count as collapsed.
+        f.keys.Setting(1, "100");
+        f.keys.Setting(2, "0");
+        f.keys.Setting(3, "400");
+        f.keys.Setting(4, "300");
+        f.keys.keys = {Key("1 pictures\\red.png", "-150", "a", "; key one"),
+                       Key("1 pictures\\blue.png", "150", "b", "; key two")};
+        f.env["TOLVANE_TEST_PICKS"] = (f.Root() / "picks.txt").string();
+        f.Write();
+        f.MakePicture("../home/lime.png", QColor(0, 255, 0));
+        f.MakePicture("../home/gold.png", QColor(255, 255, 0));
+        std::ofstream out(f.Root() / "picks.txt");
+        for (const std::string& pick : picks)
+            out << (f.Root() / "home" / pick).string() << "\n";
+        out.close();
+        // The editor opens where the user last left it: beside the main window.
+        const std::string place = Hive::KeySetKey("Quibs") + "\\PosWindow\\QuibWindow";
+        hive.WriteInteger(place, "rememberpos", 1);
+        hive.WriteInteger(place, "Left", 520);
+        hive.WriteInteger(place, "Top", 200);
+        run.emplace(f);
+    }
 
-    ProgramRun run(f);
-    Program p{f, run};
-    ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 1; }));
-    const std::optional<XWindow> main = p.Window(f.Caption());
-    ASSERT_TRUE(main);
+    // Starts the program and opens the editor on the red key.
+    void Open() {
+        ASSERT_TRUE(run->WaitFor([&] { return f.Starts().size() == 1; }));
+        main = p().Window(f.Caption());
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(run->WaitFor([&] {
+            const QImage shot = CaptureWindow(*main);
+            red = CentreOf(shot, PictureColour("red.png"));
+            blue = CentreOf(shot, PictureColour("blue.png"));
+            return red && blue;
+        }));
+        // Design mode, switched on as a script does, then the design window's mode "Quib
+        // Command Editor".
+        hive.WriteInteger(Hive::KeySetKey("Quibs"), "ShowDesignModus", 1);
+        const std::optional<XWindow> design = p().Window("Design Modus");
+        ASSERT_TRUE(design) << "design mode is on";
+        p().Move(*design, 1340, 100);
+        const std::optional<XWindow> designNow = p().Window("Design Modus");
+        ASSERT_TRUE(designNow);
+        ASSERT_TRUE(ClickAt(designNow->x + 8 + 208 + 7, designNow->y + 8 + 496 + 9));
+        // A click on the red key opens the editor on key 1.
+        ASSERT_TRUE(ClickRed());
+        editor = p().Window("Tolvane 1.0 - Quib Command Editor.");
+        ASSERT_TRUE(editor) << "the editor opens";
+    }
+
+    bool ClickRed() { return ClickAt(main->x + red->x(), main->y + red->y()); }
+    bool ClickBlue() { return ClickAt(main->x + blue->x(), main->y + blue->y()); }
+    // A point of the editor, in its client coordinates.
+    bool ClickEditor(int x, int y) { return ClickAt(editor->x + x, editor->y + y); }
+    // Replaces the text of the edit under (x, y) of the editor by `text`.
+    void Type(int x, int y, const std::string& text) {
+        ASSERT_TRUE(ClickEditor(x, y));
+        Xdotool({"key", "--clearmodifiers", "ctrl+a"});
+        Xdotool({"type", "--delay", "20", QString::fromStdString(text)});
+    }
+    bool Set() { return ClickEditor(216 + 25, 16 + 10); }
+    // "Reload Save and Restart prog", until restart.ahk was started.
+    bool ReloadSaveRestart() {
+        if (!ClickEditor(8 + 576 + 100, 392 + 40 + 12))
+            return false;
+        return run->WaitFor(
+            [&] {
+                for (const StartRecord& s : f.Starts())
+                    if (s.argv.size() == 2 && fs::path(s.argv[1]).filename() == "restart.ahk")
+                        return true;
+                return false;
+            },
+            std::chrono::seconds(20));
+    }
+    bool Shows(const QColor& colour) {
+        return run->WaitFor([&] { return CentreOf(CaptureWindow(*main), colour).has_value(); });
+    }
+
+    KeySetFixture f{"Quibs"};
+    Hive hive{f.HivePath()};
+    std::optional<ProgramRun> run;
+    std::optional<XWindow> main, editor;
     std::optional<QPoint> red, blue;
-    ASSERT_TRUE(run.WaitFor([&] {
-        const QImage shot = CaptureWindow(*main);
-        red = CentreOf(shot, PictureColour("red.png"));
-        blue = CentreOf(shot, PictureColour("blue.png"));
-        return red && blue;
-    }));
 
-    // Design mode, switched on as a script does, then the design window's mode "Quib Command
-    // Editor".
-    hive.WriteInteger(Hive::KeySetKey("Quibs"), "ShowDesignModus", 1);
-    const std::optional<XWindow> design = p.Window("Design Modus");
+private:
+    Program p() { return Program{f, *run}; }
+};
 
-    ASSERT_TRUE(design) << "design mode is on";
-    p.Move(*design, 1340, 100);
-    const std::optional<XWindow> designNow = p.Window("Design Modus");
-    ASSERT_TRUE(designNow);
-    ASSERT_TRUE(ClickAt(designNow->x + 8 + 208 + 7, designNow->y + 8 + 496 + 9));
-
-    // A click on the red key opens the editor on key 1.
-    ASSERT_TRUE(run.WaitFor(
-        [&] { return CentreOf(CaptureWindow(*main), PictureColour("red.png")).has_value(); }));
-    ASSERT_TRUE(ClickAt(main->x + red->x(), main->y + red->y()));
-    const std::optional<XWindow> editor = p.Window("Tolvane 1.0 - Quib Command Editor.");
-    ASSERT_TRUE(editor) << "the editor opens";
+TEST(CommandEditorProgram, AClickedKeyIsEditedSetSavedAndRestarted) {
+    EditorSession e({"lime.png"});
+    ASSERT_NO_FATAL_FAILURE(e.Open());
+    KeySetFixture& f = e.f;
 
     // Click mode "1": the blue key clicked gets the picture chosen in the dialog, copied into
     // the key set, at once.
-    ASSERT_TRUE(ClickAt(editor->x + 720 + 7, editor->y + 88 + 9));
-    ASSERT_TRUE(ClickAt(main->x + blue->x(), main->y + blue->y()));
-    EXPECT_TRUE(run.WaitFor([&] {
-        return CentreOf(CaptureWindow(*main), QColor(0, 255, 0)).has_value();
-    })) << "the blue key shows the picked picture";
+    ASSERT_TRUE(e.ClickEditor(720 + 7, 88 + 9));
+    ASSERT_TRUE(e.ClickBlue());
+    EXPECT_TRUE(e.Shows(QColor(0, 255, 0))) << "the blue key shows the picked picture";
     EXPECT_TRUE(fs::is_regular_file(f.SetDir() / "1 pictures" / "lime.png"));
 
     // Click mode "None", and the red key again.
-    ASSERT_TRUE(ClickAt(editor->x + 656 + 7, editor->y + 400 + 9));
-    ASSERT_TRUE(ClickAt(main->x + red->x(), main->y + red->y()));
+    ASSERT_TRUE(e.ClickEditor(656 + 7, 400 + 9));
+    ASSERT_TRUE(e.ClickRed());
 
-    // The group: its edit, all of it replaced by "z"; then Set.
-    ASSERT_TRUE(ClickAt(editor->x + 8 + 40 + 20, editor->y + 272 + 40 + 11));
-    Xdotool({"key", "--clearmodifiers", "ctrl+a"});
-    Xdotool({"type", "--delay", "20", "z"});
-    ASSERT_TRUE(ClickAt(editor->x + 216 + 25, editor->y + 16 + 10));
-    // "Reload Save and Restart prog".
-    ASSERT_TRUE(ClickAt(editor->x + 8 + 576 + 100, editor->y + 392 + 40 + 12));
-
-    ASSERT_TRUE(run.WaitFor(
-        [&] {
-            for (const StartRecord& s : f.Starts())
-                if (s.argv.size() == 2 && fs::path(s.argv[1]).filename() == "restart.ahk")
-                    return true;
-            return false;
-        },
-        std::chrono::seconds(20)))
-        << "restart.ahk was started";
+    // The group: its edit, all of it replaced by "z"; then Set, and the road to the restart.
+    e.Type(8 + 40 + 20, 272 + 40 + 11, "z");
+    ASSERT_TRUE(e.Set());
+    ASSERT_TRUE(e.ReloadSaveRestart()) << "restart.ahk was started";
     const std::string keyFile = ReadFile(f.KeyFilePath());
     // Key 1 has the new group, its own script still, and key 2 is untouched.
     const size_t one = keyFile.find("; key one");
@@ -157,6 +187,53 @@ TEST(CommandEditorProgram, AClickedKeyIsEditedSetSavedAndRestarted) {
     EXPECT_NE(recordOne.find("\nz,", fieldsOne), std::string::npos) << recordOne;
     EXPECT_NE(recordTwo.find("\nb,"), std::string::npos) << recordTwo;
     EXPECT_NE(recordTwo.find("1 pictures\\lime.png"), std::string::npos) << recordTwo;
+    for (const Message& m : f.Messages())
+        ADD_FAILURE() << "message: " << m.text;
+}
+
+TEST(CommandEditorProgram, TheWizardsBlockPutsThePicturesOnTheirKeys) {
+    EditorSession e({"lime.png", "gold.png"});
+    ASSERT_NO_FATAL_FAILURE(e.Open());
+    KeySetFixture& f = e.f;
+    // The wizard's box, two pictures, then the red and the blue key.
+    ASSERT_TRUE(e.ClickEditor(8 + 568 + 8, 392 + 6 + 8));
+    e.Type(8 + 592 + 16, 392 + 16 + 10, "2");
+    ASSERT_TRUE(e.ClickRed());
+    ASSERT_TRUE(e.run->WaitFor(
+        [&] { return fs::is_regular_file(f.SetDir() / "1 pictures" / "lime.png"); }));
+    ASSERT_TRUE(e.ClickBlue());
+    ASSERT_TRUE(e.run->WaitFor(
+        [&] { return fs::is_regular_file(f.SetDir() / "1 pictures" / "gold.png"); }));
+    ASSERT_TRUE(e.Set());
+    ASSERT_TRUE(e.ReloadSaveRestart());
+
+    // Key 1's script, as saved, run by the interpreter against the program's store.
+    const std::string keyFile = ReadFile(f.KeyFilePath());
+    const size_t open = keyFile.find(">>>");
+    const size_t close = keyFile.find("<<<", open);
+    ASSERT_NE(close, std::string::npos) << keyFile;
+    const std::string script = keyFile.substr(open + 5, close - open - 5);
+    ASSERT_NE(script.find("LoadMultiPicture,0Loop,2"), std::string::npos) << script;
+    std::ofstream(f.Root() / "block.ahk", std::ios::binary) << script;
+    RunSpec spec;
+    const char* build = std::getenv("TOLVANE_BUILD_DIR");
+    spec.executable = fs::path(build ? build : ".") / "tools" / "ahk" / "tolvane-ahk";
+    spec.argv = {spec.executable.string(), (f.Root() / "block.ahk").string()};
+    spec.startDir = f.StartDir();
+    spec.env = f.Environment();
+    spec.outputDir = f.Root() / "block-run";
+    fs::create_directories(spec.outputDir);
+    ProgramRun block(spec);
+    ASSERT_TRUE(block.WaitForExit());
+    EXPECT_EQ(block.Exit()->code, 0) << block.Stderr();
+
+    // The picture channel puts them on: red becomes lime, blue becomes gold.
+    EXPECT_TRUE(e.run->WaitFor([&] {
+        const QImage shot = CaptureWindow(*e.main);
+        const std::optional<QPoint> lime = CentreOf(shot, QColor(0, 255, 0));
+        const std::optional<QPoint> gold = CentreOf(shot, QColor(255, 255, 0));
+        return lime && gold && lime->x() < gold->x();
+    })) << script;
     for (const Message& m : f.Messages())
         ADD_FAILURE() << "message: " << m.text;
 }

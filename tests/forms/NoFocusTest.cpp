@@ -47,6 +47,7 @@ TEST(NoFocus, WindowsShowAndTakeClicksWithoutTheFocus) {
     picture.setGeometry(100, 400, 120, 80);
     TForm8 popup;
     popup.move(500, 100);
+    popup.Memo1->SetText(" a 1 a hint\r\n"); // the popup shows only with a text
     struct Case {
         const char* name;
         QWidget* window;

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <functional>
+
 #include <QLayout>
 
 #include <cmath>
@@ -106,6 +111,45 @@ TEST(SmallForms, CollapsedPictureAndHintPopup) {
     EXPECT_EQ(popup.Memo1->Text(), "");
     EXPECT_TRUE(popup.Memo1->isReadOnly());
     EXPECT_EQ(popup.Memo1->geometry(), QRect(0, 0, 260, 82)) << "the memo covers the labels";
+}
+
+TEST(SmallForms, HintPopupIsOnTheScreenOnlyWithAText) {
+    test::App();
+    TForm8 popup;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"shown while empty: it waits", [&] { popup.show(); }, false},
+        {"a text comes: it appears", [&] { popup.Memo1->SetText(" a 1 red\r\n"); }, true},
+        {"the text goes: it goes", [&] { popup.Memo1->Lines().Clear(); }, false},
+        {"the next text brings it back", [&] { popup.Memo1->SetText(" a 2 blue\r\n"); }, true},
+        {"hidden", [&] { popup.hide(); }, false},
+        {"a text while hidden keeps it hidden", [&] { popup.Memo1->SetText(" a 3\r\n"); }, false},
+        {"shown with a text", [&] { popup.show(); }, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(popup.isVisible(), s.shown);
+    }
+    EXPECT_TRUE(popup.ShowAsked());
+}
+
+TEST(SmallForms, HintPopupFitsOneLineWithoutScrollBars) {
+    test::App();
+    TForm8 popup;
+    popup.Memo1->SetText(" a 12 Play the intro\r\n");
+    popup.resize(260, 20); // one line
+    popup.show();
+    EXPECT_EQ(popup.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(popup.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(popup.Memo1->verticalScrollBar()->isVisible());
+    EXPECT_EQ(popup.Memo1->frameWidth(), 0);
+    EXPECT_EQ(popup.Memo1->document()->documentMargin(), 0);
+    EXPECT_EQ(popup.Memo1->viewport()->geometry(), QRect(0, 0, 260, 20));
 }
 
 TEST(SmallForms, MoveModeWindows) {

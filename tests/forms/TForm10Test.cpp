@@ -125,7 +125,7 @@ TEST(TForm10, Controls) {
          {568, 6, 20, 17},
          "insert Example > Load Multi Picture in key",
          false},
-        {"Edit19", form.Edit19, form.Panel3, "1", {}, "", true},
+        {"Edit19", form.Edit19, form.Panel3, "1", {}, "LoadMultiPicture", true},
         {"Label20", form.Label20, form.Panel3, "Loop", {}, "", true},
         {"GroupBox4",
          form.GroupBox4,

@@ -61,7 +61,7 @@ TEST_F(AutoHideTest, CollapsesWhenThePointerLeavesAndComesBack) {
     EXPECT_EQ(Settings.Integer(Setting::AutoHide), 0);
     EXPECT_EQ(rearm, 1);
     EXPECT_TRUE(form1->Panel3->isHidden());
-    EXPECT_FALSE(form8->isVisible());
+    EXPECT_FALSE(form8->ShowAsked());
     EXPECT_FALSE(form3->CheckBox8->Checked());
 
     // Further ticks leave it collapsed.
@@ -78,7 +78,7 @@ TEST_F(AutoHideTest, CollapsesWhenThePointerLeavesAndComesBack) {
     WindowTick();
     EXPECT_TRUE(form1->isVisible());
     EXPECT_FALSE(form1->Panel3->isHidden());
-    EXPECT_TRUE(form8->isVisible());
+    EXPECT_TRUE(form8->ShowAsked());
     EXPECT_TRUE(form1->form8VisibleTimer1->Enabled());
 
     // The view's next pointer move ticks "A" again (it is armed): expanded with auto-hide.
@@ -146,19 +146,19 @@ TEST_F(AutoHideTest, WithoutAutoHideOrIdleOnlyHintAndMenuFollow) {
     EXPECT_EQ(form1->geometry(), QRect(5, 5, 60, 60));
     EXPECT_TRUE(form1->isVisible());
     EXPECT_TRUE(form1->Panel3->isHidden());
-    EXPECT_FALSE(form8->isVisible());
+    EXPECT_FALSE(form8->ShowAsked());
 
     // Not on its expanded box: the popup is not brought up.
     pointer = QPoint(10, 10);
     WindowTick();
     EXPECT_FALSE(form1->Panel3->isHidden());
-    EXPECT_FALSE(form8->isVisible());
+    EXPECT_FALSE(form8->ShowAsked());
 
     // ShowHint 0 hides the popup on every tick.
     Settings.SetFlag(Setting::ShowHint, false);
     form8->show();
     WindowTick();
-    EXPECT_FALSE(form8->isVisible());
+    EXPECT_FALSE(form8->ShowAsked());
     EXPECT_EQ(form1->geometry(), QRect(5, 5, 60, 60));
 }
 
@@ -185,7 +185,7 @@ TEST_F(AutoHideTest, HintComesUpOnlyOverTheWindowAtRest) {
             form1->setGeometry(100, 50, 301, 200);
         pointer = inside;
         WindowTick();
-        EXPECT_EQ(form8->isVisible(), c.shown);
+        EXPECT_EQ(form8->ShowAsked(), c.shown);
         EXPECT_EQ(form1->form8VisibleTimer1->Enabled(), c.shown);
         EXPECT_TRUE(messages.empty());
     }

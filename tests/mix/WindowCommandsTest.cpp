@@ -94,7 +94,7 @@ TEST_F(WindowCommandsTest, Hidewindow) {
         WindowTick();
         EXPECT_EQ(form1->isVisible(), c.windowShown);
         if (!c.windowShown) {
-            EXPECT_FALSE(form8->isVisible());
+            EXPECT_FALSE(form8->ShowAsked());
         }
         EXPECT_EQ(ReadInt("x", "\\Cursor"), c.cursorFollows ? 5 : 200);
         EXPECT_EQ(ReadInt("Hidewindow"), c.after);

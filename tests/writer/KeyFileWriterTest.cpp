@@ -12,7 +12,9 @@
 #include <QLocale>
 
 #include <clocale>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <locale>
 
 namespace tolvane {
@@ -197,6 +199,45 @@ TEST_F(WriterTest, DecimalCommaLocaleChangesNothing) {
     std::vector<std::string> want = expected;
     want[15 + 3] = "a,100,200,-300,150,50,128,-7.25,30,-45,1,0,0,0,0,,,3,2;[XTiles],[YTiles]";
     EXPECT_EQ(out.lines, want);
+}
+
+// What the reader could not take back is refused with the writer's message, naming the key;
+// nothing of the key changes.
+TEST_F(WriterTest, RefusesFieldsTheReaderCouldNotTakeBack) {
+    struct Case {
+        const char* what;
+        int key;
+        std::function<void(scene::Object&)> change;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases = {
+        {"a roll angle that is no number", 1, [](scene::Object& o) { o.SetRollAngle(NAN); }},
+        {"an infinite turn angle", 4, [inf](scene::Object& o) { o.SetTurnAngle(inf); }},
+        {"a position past the field range", 3,
+         [](scene::Object& o) { o.SetPosition(QVector3D(3e7f, 0, 0)); }},
+        {"a mesh size past the field range (ten-thousandths)", 6,
+         [](scene::Object& o) { o.SetScale(QVector3D(1, 300000, 1)); }},
+        {"an infinite depth", 5, [inf](scene::Object& o) { o.SetScale(QVector3D(1, 1, inf)); }},
+    };
+    for (const Case& c : cases) {
+        ReadFixture();
+        const std::string line = KeyLines(c.key, 12);
+        c.change(*KeyObject(c.key));
+        KeyWriterOutput out = WriteKeyFileLines(Input());
+        ASSERT_TRUE(out.error) << c.what;
+        EXPECT_EQ(out.error->rfind("error, the key file text could not be made: key " +
+                                       std::to_string(c.key) + ": ",
+                                   0),
+                  0u)
+            << c.what << ": " << *out.error;
+        EXPECT_EQ(KeyLines(c.key, 12), line) << c.what;
+    }
+    // Just inside the range is written.
+    ReadFixture();
+    KeyObject(3)->SetPosition(QVector3D(2e7f, -2e7f, 0));
+    KeyWriterOutput out = WriteKeyFileLines(Input());
+    ASSERT_FALSE(out.error) << *out.error;
+    EXPECT_EQ(KeyLines(3, 12).substr(0, 25), "c,2000000000,-2000000000,");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // that cannot be written leaves the old file as it was and says so; save and restart saves
 // what the memo holds and leaves the file alone for an empty memo.
 #include "core/KeySave.h"
+#include "core/FieldList.h"
 #include "core/RegistryDefaults.h"
 #include "forms/TForm1.h"
 #include "forms/TForm7.h"
@@ -144,6 +145,86 @@ TEST(KeySave, SaveAndRestart) {
     EXPECT_FALSE(SaveAndRestart(context, KeyText()));
     ASSERT_EQ(place.messages.size(), 1u);
     EXPECT_EQ(place.messages[0].second.rfind("error, the key file could not be saved: ", 0), 0u);
+}
+
+// Before anything is saved the text is read as start-up will read it; what start-up would
+// refuse is not saved, the message names the line, and no restart starts.
+TEST(KeySave, RefusesTextStartUpWouldRefuse) {
+    TempPlace place;
+    const fs::path file = place.root / "Keys.txt";
+    std::ofstream(file, std::ios::binary) << "old\r\n";
+    const SaveRestartContext context{"Keys", file, {place.workDir, "/bin/true"}};
+    const std::string settings = test::SettingsLine;
+    const auto with = [](std::vector<std::string> header, std::vector<std::string> key) {
+        std::vector<std::string> lines = test::Join({header, key, test::EndRecord()});
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        return text;
+    };
+    const auto header = [&](int index, const std::string& line) {
+        std::vector<std::string> h = test::Header();
+        h[static_cast<size_t>(index)] = line;
+        return h;
+    };
+    const auto settingsWith = [&](int entry, const std::string& value) {
+        std::vector<std::string> v = ParseFieldList(settings);
+        v[static_cast<size_t>(entry - 1)] = value;
+        std::string line;
+        for (const std::string& x : v)
+            line += x + ",";
+        line.back() = ';';
+        return header(4, line);
+    };
+    const auto key = [](const std::string& picture, const std::string& fields) {
+        return test::BlockRecord(picture, "", fields, ".ahk", {"x"});
+    };
+    const std::string pic = "1 pictures\\a.png";
+    const std::string good = "a,0,0,0,100,100,100,0,0,0,3;";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message; // empty: saved
+    };
+    const std::vector<Case> cases = {
+        {"a key set start-up takes", with(test::Header(), key(pic, good)), ""},
+        {"no qb tag", with(header(0, "Tolvane"), key(pic, good)),
+         "error, not saved: line 1 does not begin with qb"},
+        {"a misspelt position word", with(settingsWith(1, "lefft"), key(pic, good)),
+         "error, not saved: line 5: value 1 \"lefft\" is not a window position or size"},
+        {"a crossed position word", with(settingsWith(8, "left"), key(pic, good)),
+         "error, not saved: line 5: value 8 \"left\" is not a window position or size"},
+        {"a box width that is no number", with(settingsWith(9, "wide"), key(pic, good)),
+         "error, not saved: line 5: value 9 \"wide\" is not a window position or size"},
+        {"a position that is no number",
+         with(test::Header(), key(pic, "a,1x,0,0,100,100,100,0,0,0,3;")),
+         "error, not saved: line 19 (key 1): field 2 \"1x\" is not a number"},
+        {"a shape kind that is no number",
+         with(test::Header(), key(pic, "a,0,0,0,100,100,100,0,0,0,cube;")),
+         "error, not saved: line 19 (key 1): field 11 \"cube\" is not a number"},
+        {"tiles that are no number",
+         with(test::Header(), key(pic, "a,0,0,0,100,100,100,0,0,0,1,0,0,0,0,,,two,1;")),
+         "error, not saved: line 19 (key 1): field 18: "},
+        {"a key without picture and sound builds nothing: its fields are free",
+         with(test::Header(), key("", "a,1x,,,")), ""},
+        {"a shape kind that builds nothing",
+         with(test::Header(), key(pic, "a,1x,0,0,1,1,1,0,0,0,7;")), ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "old\r\n";
+        fs::remove(KeyFileBackupPath(file));
+        place.messages.clear();
+        const std::optional<std::string> refused = SaveTextAndRestart(context, c.text);
+        if (c.message.empty()) {
+            EXPECT_EQ(refused, std::nullopt) << c.what;
+            EXPECT_EQ(TempPlace::ReadBytes(file), c.text) << c.what;
+        } else {
+            ASSERT_TRUE(refused) << c.what;
+            EXPECT_EQ(refused->substr(0, c.message.size()), c.message) << c.what;
+            EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n") << c.what;
+            EXPECT_FALSE(fs::exists(KeyFileBackupPath(file))) << c.what;
+        }
+    }
 }
 
 // A killed save leaves "<key file>.saving-<pid>"; the next save removes those whose process is

@@ -453,7 +453,8 @@ void RegWriteValue(const std::string& keyPath, const RegValue& value, RegRoot) {
     txn.Commit(what);
 }
 
-bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick) {
+bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick,
+                    RegUnchanged whenUnchanged) {
     Hive& hive = Hive::Get();
     PollScope scope(memory);
     auto& complete = RegPollAccess::Complete(memory);
@@ -473,6 +474,10 @@ bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick) {
         const bool unchanged = wasComplete && version &&
                                *version == RegPollAccess::DataVersion(memory) &&
                                hive.ownWrites == RegPollAccess::OwnWrites(memory);
+        if (unchanged && whenUnchanged == RegUnchanged::Skip) {
+            complete = true;
+            return true;
+        }
         if (!unchanged)
             reads.clear();
         scope.Tick().ownAtReads = hive.ownWrites;

@@ -119,7 +119,13 @@ private:
 //   write that meets one ends the tick (false) and the next tick tries again. A lock is a
 //   passing state of a busy hive, not an error.
 // Any other exception of `tick` passes through.
-bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick);
+//
+// `whenUnchanged` Skip: a poller whose tick acts only on values it resets after acting (every
+// pending command leaves the hive changed) finds nothing to do in an unchanged hive, so its
+// tick is not run at all.
+enum class RegUnchanged { ReadFromMemory, Skip };
+bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick,
+                    RegUnchanged whenUnchanged = RegUnchanged::ReadFromMemory);
 
 // The write with which a poller marks a command done: `reset` (a command's idle text, a
 // trigger's 0, a setting command's 3) replaces `actedOn`, the value it acted on. Inside a

@@ -4,7 +4,11 @@
 
 namespace tolvane::ui {
 
-Form::Form(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+Form::Form(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+    // Qt shows tool tips only in the active window by default; the main window and the small
+    // windows never take the focus, so they would never show their hints.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+}
 
 void Form::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);

@@ -28,4 +28,9 @@ ScreenRect PrimaryWorkArea() {
     return s ? toRect(s->availableGeometry()) : ScreenRect{};
 }
 
+ScreenRect VirtualDesktopGeometry() {
+    QScreen* s = primary();
+    return s ? toRect(s->virtualGeometry()) : ScreenRect{};
+}
+
 } // namespace tolvane

@@ -10,5 +10,7 @@ struct ScreenRect {
 ScreenRect PrimaryScreenGeometry();
 // The primary screen without the panels the desktop reserves (taskbar and the like).
 ScreenRect PrimaryWorkArea();
+// All screens together (the virtual desktop); zero size without a screen.
+ScreenRect VirtualDesktopGeometry();
 
 } // namespace tolvane

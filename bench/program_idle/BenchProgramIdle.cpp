@@ -1,0 +1,101 @@
+// CPU cost of the real program while nothing happens: the program started as a user starts it
+// (every poller running), on the demo key set or on a generated set of N keys, left alone for
+// a warm-up, then its CPU time (user + system, every thread, from /proc/<pid>/stat) measured
+// over a stretch and printed as a percentage of one core. Goal 0.2 %; exit status 2 above
+// 0.5 %.
+//
+//   ALSOFT_DRIVERS=null tests/with-xvfb.sh --wm
+//       build/bench/program_idle/bench_program_idle [--keys N] [--warmup 15] [--seconds 50]
+// TOLVANE_BUILD_DIR names the build whose program runs (default: this build).
+#include "e2e_support/KeySetFixture.h"
+#include "e2e_support/ProgramRun.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+using namespace tolvane::e2e;
+
+namespace {
+
+// utime + stime of the process, in seconds; negative when it is gone.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return -1;
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int keys = 0; // 0: the demo key set
+    int warmup = 15;
+    int seconds = 50;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--keys"))
+            keys = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--warmup"))
+            warmup = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--seconds"))
+            seconds = std::atoi(argv[i + 1]);
+    }
+    KeySetFixture f(keys > 0 ? "Idle Keys" : "Demo");
+    if (keys > 0) {
+        for (int k = 0; k < keys; ++k) {
+            KeySpec spec;
+            spec.x = std::to_string(-400 + (k % 40) * 20);
+            spec.y = std::to_string(-200 + (k / 40) * 8);
+            spec.width = spec.height = "15";
+            spec.script = {"; key " + std::to_string(k + 1)};
+            f.keys.keys.push_back(spec);
+        }
+        f.Write();
+    } else {
+        LayOutDemo(f);
+    }
+    ProgramRun run(f);
+    if (!run.WaitForWindow(f.Caption(), std::chrono::seconds(60))) {
+        std::fprintf(stderr, "bench_program_idle: the program did not show its window\n%s",
+                     run.Stderr().c_str());
+        return 1;
+    }
+    // For a profiler to attach to.
+    std::fprintf(stderr, "bench_program_idle: program pid %d\n", static_cast<int>(run.Pid()));
+    std::this_thread::sleep_for(std::chrono::seconds(warmup));
+    const double before = CpuSeconds(run.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double after = CpuSeconds(run.Pid());
+    const std::optional<long> rss = run.StatusKb("VmRSS");
+    if (before < 0 || after < 0 || !run.Running()) {
+        std::fprintf(stderr, "bench_program_idle: the program ended\n%s", run.Stderr().c_str());
+        return 1;
+    }
+    const double percent = 100.0 * (after - before) / seconds;
+    std::printf("idle CPU, %s, %d->%d s after the window: %.3f %% of a core (goal 0.2 %%), "
+                "resident %ld MB\n",
+                keys > 0 ? (std::to_string(keys) + " keys").c_str() : "demo", warmup,
+                warmup + seconds, percent, rss ? *rss / 1024 : -1L);
+    run.Stop();
+    return percent > 0.5 ? 2 : 0;
+}
