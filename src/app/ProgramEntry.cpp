@@ -37,6 +37,7 @@
 #include "interaction/RangeSet.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ProgramEnd.h"
 #include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
 
@@ -138,10 +139,11 @@ int RunProgram(int argc, char** argv) {
     ShowMainScene(*Form1, *Form1Scene);
     MakeFramelessNoFocus(Form1);
     WindowStates& mainStates = WindowStatesOf(*Form1);
-    // The program ends with its main window, also when the close handler fails.
+    // The program ends with its main window, also when the close handler fails; with status 1
+    // when an error closed it.
     Form1->OnClose = [] {
         ui::RunGuarded([] { FormClose(*Form1); });
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(ProgramEndStatus());
     };
     InstallTaskbarHandlers(*Form1, mainStates);
     InstallSoundHandlers(*Form1, *Form1Scene);
@@ -304,7 +306,9 @@ int RunProgram(int argc, char** argv) {
     Form1->StartInitialTimers();
     Form3->StartInitialTimers();
     Form6->StartInitialTimers();
-    const int status = app.exec();
+    // An error's close ends the program with a failure also when the loop ended otherwise.
+    const int loopStatus = app.exec();
+    const int status = loopStatus != 0 ? loopStatus : ProgramEndStatus();
 
     Form1 = nullptr;
     Form3 = nullptr;

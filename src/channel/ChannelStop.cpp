@@ -2,6 +2,7 @@
 
 #include "forms/TForm1.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Timer.h"
 
 #include <cstdio>
@@ -55,6 +56,7 @@ void StopFailedChannel(TForm1& form, ui::Timer& own, const std::string& message,
     const bool idle = resetValues(message, reset);
     ShowMessage(ProgramCaption(), message);
     if (!keepRunning) {
+        MarkErrorEnd();
         form.close();
         return;
     }

@@ -7,6 +7,7 @@
 #include "forms/TForm3.h"
 #include "platform/keyboard/SendKeys.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Timer.h"
 
 #include <cstdio>
@@ -59,6 +60,7 @@ void StopFailedPoller(TForm1& form, ui::Timer& timer, const std::string& reason)
     timer.SetEnabled(false);
     std::fprintf(stderr, "tolvane: %s %s\n", PollerErrorMessage, reason.c_str());
     ShowMessage(ProgramCaption(), PollerErrorMessage);
+    MarkErrorEnd();
     form.close();
 }
 

@@ -18,7 +18,7 @@ void startsound1Click(MainScene& scene) {
 }
 
 std::string SoundRequestError(const std::string& soundName) {
-    return "error, cannot play sound file " + soundName;
+    return "error, cannot play sound file " + EchoedValue(soundName);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "forms/TForm3.h"
 #include "forms/TForm8.h"
 #include "platform/scene/Object.h"
+#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Timer.h"
 #include "platform/window/WindowState.h"
 
@@ -246,6 +247,7 @@ bool WindowCommands::TakeBox(WindowBox box) {
             leftText, topText, Settings[e.width], Settings[e.height], Settings[e.left],
             Settings[e.top], links_.screen, workArea_, expanded)) {
         ReportPositionWordError(*wrong);
+        MarkErrorEnd();
         w_.form1.close();
         return false;
     }
@@ -316,7 +318,7 @@ std::shared_ptr<WindowCommands> InstallWindowCommands(const WindowCommandWindows
         links.keySetName = KeySetName;
     if (!links.scriptPlace)
         links.scriptPlace = [form1] {
-            const TextPathResult dir = ResolveTextPath(form1->WorkDir, StartDirectory());
+            const TextPathResult dir = ExactTextPath(form1->WorkDir, StartDirectory());
             const TextPathResult ahk = ResolveTextPath(form1->AutoHotkeyPath, StartDirectory());
             if (!dir.ok() || form1->WorkDir.empty())
                 throw ScriptStartError("no work directory to restart from: " + dir.error);

@@ -226,7 +226,8 @@ bool ShowOBJTimer1Timer(const DeferredStartWindows& w) {
         try {
             step.run();
         } catch (const std::exception& e) {
-            failures += std::string(failures.empty() ? "" : "\n") + step.what + ": " + e.what();
+            failures += std::string(failures.empty() ? "" : "\n") + step.what + ": " +
+                        EchoedValue(e.what());
         } catch (...) {
             failures += std::string(failures.empty() ? "" : "\n") + step.what + ": unknown failure";
         }

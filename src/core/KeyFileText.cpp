@@ -1,7 +1,6 @@
 #include "core/KeyFileText.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/files/KeySetFile.h"
 
 namespace tolvane {
 
@@ -28,16 +27,10 @@ std::vector<std::string> SplitKeyFileLines(const std::string& bytes) {
 }
 
 std::optional<std::vector<std::string>> LoadKeyFileLines(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    const FileBytes file = ReadKeySetFile(path, KeySetFileKind::KeyFile);
+    if (!file.ok())
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return SplitKeyFileLines(bytes);
+    return SplitKeyFileLines(file.bytes);
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines, size_t first, size_t last) {

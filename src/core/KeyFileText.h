@@ -10,7 +10,8 @@ namespace tolvane {
 
 std::vector<std::string> SplitKeyFileLines(const std::string& bytes);
 
-// The file's lines; nullopt when the file cannot be opened or read.
+// The file's lines; nullopt when the file cannot be opened or read, is no regular file or
+// is larger than a key file may be.
 std::optional<std::vector<std::string>> LoadKeyFileLines(const std::filesystem::path& path);
 
 // Lines joined by CR LF, no break after the last (how header blocks are kept).

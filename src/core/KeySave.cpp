@@ -223,7 +223,7 @@ std::optional<std::string> SaveKeyFileText(const fs::path& keyFile, const std::s
 
 SaveRestartContext SaveContextOf(const TForm1& form1) {
     const TextPathResult file = ResolveTextPath(form1.KeyFilePath, StartDirectory());
-    const TextPathResult dir = ResolveTextPath(form1.WorkDir, StartDirectory());
+    const TextPathResult dir = ExactTextPath(form1.WorkDir, StartDirectory());
     const TextPathResult ahk = ResolveTextPath(form1.AutoHotkeyPath, StartDirectory());
     if (!file.ok() || form1.KeyFilePath.empty())
         throw ScriptStartError("no key file to save: " + file.error);
@@ -292,7 +292,7 @@ bool SaveAndRestart(const TForm1& form1, TForm7& editor) {
     try {
         context = SaveContextOf(form1);
     } catch (const std::exception& e) {
-        ShowMessage(ProgramCaption(), std::string("error, ") + e.what());
+        ShowMessage(ProgramCaption(), "error, " + EchoedValue(e.what()));
         return false;
     }
     return SaveAndRestart(context, editor);

@@ -15,9 +15,11 @@
 #include "core/WorkDir.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
+#include "platform/files/KeySetFile.h"
 #include "platform/scene/Viewer.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ProgramEnd.h"
 
 #include <QTimer>
 
@@ -48,14 +50,6 @@ const std::string& lineAt(const std::vector<std::string>& lines, size_t index) {
         throw MissingHeaderLine("the key file has no line " + std::to_string(index) + " (it has " +
                                 std::to_string(lines.size()) + ")");
     return lines[index];
-}
-
-bool opensForReading(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    return static_cast<bool>(in);
 }
 
 // Phases 1 and 5 to 9 share one rule: the key-file reader's own messages stand; any other
@@ -111,10 +105,13 @@ void loadIdlePictures(TForm1& form) {
                                                                {form.Image2, IdleHidePicture}};
         for (const auto& [image, name] : pictures) {
             TextPathResult file = ResolveTextPath(name, StartDirectory());
-            if (!file.ok() || !opensForReading(file.path))
+            if (!file.ok())
                 throw StartupAbort{MsgIdlePicture, StartupErrorPause,
-                                   std::string("cannot open ") + name};
-            if (!image->LoadFromFile(file.path.string()))
+                                   std::string("cannot open ") + name + ": " + file.error};
+            const FileBytes picture = ReadKeySetFile(file.path, KeySetFileKind::Picture);
+            if (!picture.ok())
+                throw StartupAbort{MsgIdlePicture, StartupErrorPause, "cannot open " + picture.why};
+            if (!image->LoadFromBytes(picture.bytes))
                 throw StartupAbort{MsgInProg, StartupErrorPause,
                                    std::string("cannot decode ") + name};
         }
@@ -127,15 +124,13 @@ void loadIdlePictures(TForm1& form) {
 
 fs::path remakeWorkDir(TForm1& form, const std::vector<std::string>& lines) {
     form.WorkDir = lineAt(lines, WorkDirRootLineIndex) + "\\" + KeySetName;
-    TextPathResult dir = ResolveTextPath(form.WorkDir, StartDirectory());
-    if (!dir.ok())
-        throw StartupAbort{dir.error, StartupErrorPause, "work directory " + form.WorkDir};
-    if (std::optional<std::string> refused =
-            WorkDirRemovalRefusal(KeySetName, dir.path, ProcessProtectedFolders(form.ProgramPath)))
-        throw StartupAbort{*refused, StartupErrorPause, "work directory " + form.WorkDir};
+    WorkDirRemake dir = RemakeOwnWorkDir(form.WorkDir, KeySetName, StartDirectory(),
+                                         ProcessProtectedFolders(form.ProgramPath));
+    if (dir.error)
+        throw StartupAbort{*dir.error, StartupErrorPause, "work directory " + form.WorkDir};
     // A directory that could not be wiped or made is not fatal here: writing the scripts into
     // it fails with the reader's message.
-    for (const std::string& problem : RecreateWorkDir(dir.path))
+    for (const std::string& problem : dir.problems)
         std::cerr << "tolvane: " << problem << '\n';
     return dir.path;
 }
@@ -280,6 +275,7 @@ bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
             ShowMessage(ProgramCaption(), *abort.message);
         if (abort.pause > 0)
             Pause(abort.pause);
+        MarkErrorEnd();
         form.close();
         return false;
     }

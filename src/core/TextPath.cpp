@@ -51,6 +51,9 @@ std::vector<std::string> components(const std::string& rest) {
     return parts;
 }
 
+TextPathResult resolve(const std::string& text, const fs::path& startDir, const DriveLookup& drives,
+                       bool matchCase);
+
 } // namespace
 
 DriveLookup EnvironmentDrives() {
@@ -65,6 +68,18 @@ DriveLookup EnvironmentDrives() {
 
 TextPathResult ResolveTextPath(const std::string& text, const fs::path& startDir,
                                const DriveLookup& drives) {
+    return resolve(text, startDir, drives, true);
+}
+
+TextPathResult ExactTextPath(const std::string& text, const fs::path& startDir,
+                             const DriveLookup& drives) {
+    return resolve(text, startDir, drives, false);
+}
+
+namespace {
+
+TextPathResult resolve(const std::string& text, const fs::path& startDir, const DriveLookup& drives,
+                       bool matchCase) {
     std::string p = text;
     std::replace(p.begin(), p.end(), '\\', '/');
     if (p.empty())
@@ -97,7 +112,7 @@ TextPathResult ResolveTextPath(const std::string& text, const fs::path& startDir
     fs::path exact = base;
     for (const auto& part : parts)
         exact /= part;
-    if (pathExists(exact) || parts.empty())
+    if (!matchCase || pathExists(exact) || parts.empty())
         return {exact, {}};
 
     fs::path found = base;
@@ -117,4 +132,5 @@ TextPathResult ResolveTextPath(const std::string& text, const fs::path& startDir
     return {found, {}};
 }
 
+} // namespace
 } // namespace tolvane

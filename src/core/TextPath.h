@@ -35,4 +35,9 @@ DriveLookup EnvironmentDrives();
 TextPathResult ResolveTextPath(const std::string& text, const std::filesystem::path& startDir,
                                const DriveLookup& drives = EnvironmentDrives());
 
+// ResolveTextPath without the letter-case matching: the path exactly as written. For a path
+// something is removed from, where a near match would name another folder.
+TextPathResult ExactTextPath(const std::string& text, const std::filesystem::path& startDir,
+                             const DriveLookup& drives = EnvironmentDrives());
+
 } // namespace tolvane

@@ -1,11 +1,14 @@
 #include "core/WorkDir.h"
 
 #include "core/ProgramPaths.h"
+#include "core/TextPath.h"
+#include "platform/ui/Messages.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace tolvane {
 namespace {
@@ -60,10 +63,52 @@ std::string homeFolder() {
 }
 
 std::string refusal(const fs::path& workDir, const std::string& why) {
-    return "error, the work directory \"" + workDir.string() + "\" is not removed: " + why;
+    return "error, the work directory \"" + EchoedValue(workDir.string()) +
+           "\" is not removed: " + EchoedValue(why);
+}
+
+bool hasControlCharacter(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+// Why the existing directory `dir` is not the program's own, or nullopt when it is: it carries
+// the marker, or holds nothing but files the program generates for `keySetName`.
+std::optional<std::string> notOwnDirectory(const fs::path& dir, const std::string& keySetName) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(dir / WorkDirMarkerName, ec)))
+        return std::nullopt;
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return "its entries cannot be read (" + ec.message() + ")";
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec)
+            return "its entries cannot be read (" + ec.message() + ")";
+        const std::string name = it->path().filename().string();
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec || !fs::is_regular_file(st) || !IsGeneratedWorkFile(name, keySetName))
+            return "it was not made by this program and holds \"" + name + "\"";
+    }
+    return std::nullopt;
 }
 
 } // namespace
+
+bool IsGeneratedWorkFile(const std::string& name, const std::string& keySetName) {
+    if (name == "restart.ahk")
+        return true;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.size() - dot - 1 > 4)
+        return false;
+    const std::string stem = name.substr(0, dot);
+    if (!keySetName.empty() && stem == keySetName)
+        return true;
+    if (stem.size() < 4 || !stem.starts_with("key") || stem[3] == '0')
+        return false;
+    return stem.find_first_not_of("0123456789", 3) == std::string::npos;
+}
 
 std::vector<fs::path> ProtectedFolders::All() const {
     std::vector<fs::path> all{fs::path("/")};
@@ -88,6 +133,8 @@ std::optional<std::string> WorkDirRemovalRefusal(const std::string& keySetName,
         return refusal(workDir, "the key set has no name");
     if (keySetName.find_first_of("/\\") != std::string::npos)
         return refusal(workDir, "the key set name \"" + keySetName + "\" holds a folder separator");
+    if (hasControlCharacter(keySetName))
+        return refusal(workDir, "the key set name holds a control character");
     if (keySetName == "." || keySetName == "..")
         return refusal(workDir, "the key set name \"" + keySetName + "\" names a folder itself");
     if (workDir.empty())
@@ -97,7 +144,10 @@ std::optional<std::string> WorkDirRemovalRefusal(const std::string& keySetName,
     // the program's own folder: a file there is never the work directory.
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(workDir, ec);
-    if (!ec && fs::exists(st) && !fs::is_directory(st) && !fs::is_symlink(st))
+    // A name that is not there is no error; one that cannot be looked at is.
+    if (st.type() == fs::file_type::none)
+        return refusal(workDir, "it cannot be examined (" + ec.message() + ")");
+    if (fs::exists(st) && !fs::is_directory(st) && !fs::is_symlink(st))
         return refusal(workDir, "a file of that name is there");
 
     const fs::path written = absoluteNormal(workDir);
@@ -110,6 +160,14 @@ std::optional<std::string> WorkDirRemovalRefusal(const std::string& keySetName,
                 if (isSameOrAbove(dir, guard))
                     return refusal(workDir, "it is or holds " + folder.string());
     }
+
+    // Only what the program made is removed: never a link it did not make, never a folder
+    // that is someone else's.
+    if (fs::is_symlink(st))
+        return refusal(workDir, "it is a symbolic link, not a folder this program made");
+    if (fs::is_directory(st))
+        if (std::optional<std::string> why = notOwnDirectory(workDir, keySetName))
+            return refusal(workDir, *why);
     return std::nullopt;
 }
 
@@ -128,9 +186,32 @@ std::vector<std::string> RecreateWorkDir(const fs::path& workDir) {
     }
     ec.clear();
     fs::create_directories(workDir, ec);
-    if (ec)
+    if (ec) {
         problems.push_back("cannot make " + workDir.string() + ": " + ec.message());
+        return problems;
+    }
+    std::ofstream marker(workDir / WorkDirMarkerName, std::ios::binary | std::ios::trunc);
+    marker << "Made by tolvane as a work directory; tolvane empties it at every start.\n";
+    marker.close();
+    if (!marker)
+        problems.push_back("cannot mark " + workDir.string() + " as the program's own");
     return problems;
+}
+
+WorkDirRemake RemakeOwnWorkDir(const std::string& workDirText, const std::string& keySetName,
+                               const fs::path& startDir, const ProtectedFolders& folders) {
+    WorkDirRemake result;
+    // Exactly as written: a folder whose name differs only in letter case is not this one.
+    TextPathResult dir = ExactTextPath(workDirText, startDir);
+    if (!dir.ok()) {
+        result.error = dir.error;
+        return result;
+    }
+    result.path = dir.path;
+    result.error = WorkDirRemovalRefusal(keySetName, dir.path, folders);
+    if (!result.error)
+        result.problems = RecreateWorkDir(dir.path);
+    return result;
 }
 
 } // namespace tolvane

@@ -96,7 +96,7 @@ void RepeatKeyFreqTimer1Timer(ClickContext& ctx) {
 }
 
 std::string PointerWriteError(const std::string& reason) {
-    return "error, cannot write PosMousePointerRespons: " + reason;
+    return "error, cannot write PosMousePointerRespons: " + EchoedValue(reason);
 }
 
 std::optional<QPoint> StoredPointerPosition(const ClickContext& ctx) {

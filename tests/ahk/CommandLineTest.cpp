@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -53,6 +56,18 @@ protected:
     std::string hive_;
 };
 
+std::string repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += line;
+    return text;
+}
+
+// `depth` Ifs, each the body of the one before, around one command.
+std::string nestedIfs(int depth) {
+    return repeated("If WinActive(\"ahk_class X\")\n", depth) + "Sleep 1\n";
+}
+
 std::string keySetKey(const std::string& name) {
     return "software\\qtolvane 1.0\\" + name;
 }
@@ -94,6 +109,11 @@ TEST_F(CommandLineTest, UnsupportedLinesStopTheScriptBeforeItRuns) {
          ":2:", "RegWrite"},
         {"Run, %prog%\n#Include x.ahk\n", ":2:", "#Include"},
         {"MsgBox hi\nIf WinExist(\"x\")\nSleep 1\n", ":2:", "If"},
+        // 30,000 nested Ifs: refused at the 257th, not a stack overflow.
+        {"RegWrite, REG_SZ, HKCU, software\\t, ran, 1\n" + nestedIfs(30000), ":258:", "If"},
+        {"RegWrite, REG_SZ, HKCU, software\\t, ran, 1\n" + repeated("{\n", 30000), ":258:", "{"},
+        {"RegWrite, REG_SZ, HKCU, software\\t, ran, 1\nSend, {a 2000000000}\n", ":2:", "Send"},
+        {"RegWrite, REG_SZ, HKCU, software\\t, ran, 1\nSend, {a 65536}\n", ":2:", "Send"},
     };
     for (const auto& c : cases) {
         std::string script = write("bad script.ahk", c.text);
@@ -108,6 +128,38 @@ TEST_F(CommandLineTest, UnsupportedLinesStopTheScriptBeforeItRuns) {
     std::string err;
     EXPECT_EQ(runScript((dir_ / "missing.ahk").string(), &err), 2);
     EXPECT_NE(err.find("missing.ahk"), std::string::npos);
+}
+
+// A script that is no regular file, or one far too large, ends at once with exit status 2 and
+// one error line; nothing waits on a pipe or reads a device for ever.
+TEST_F(CommandLineTest, OnlyARegularFileOfSensibleSizeIsAScript) {
+    const fs::path fifo = dir_ / "pipe.ahk";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path zero = dir_ / "zero.ahk";
+    fs::create_symlink("/dev/zero", zero);
+    const fs::path folder = dir_ / "folder.ahk";
+    fs::create_directory(folder);
+    const fs::path huge = dir_ / "huge.ahk";
+    std::ofstream(huge, std::ios::binary) << "MsgBox hi\n";
+    fs::resize_file(huge, 17u * 1024u * 1024u); // sparse: costs no disk
+    struct Case {
+        const char* what;
+        fs::path script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a pipe without a writer", fifo, "the script is not a regular file"},
+        {"a link to /dev/zero", zero, "the script is not a regular file"},
+        {"a folder", folder, "the script is not a regular file"},
+        {"a script of 17 MB", huge, "the script is larger than 16 MB"},
+        {"no such file", dir_ / "missing.ahk", "cannot read the script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string err;
+        EXPECT_EQ(runScript(c.script.string(), &err), 2);
+        EXPECT_EQ(err, c.script.string() + ": error, " + c.reason + "\n");
+    }
 }
 
 TEST_F(CommandLineTest, MessagesCarryTheScriptNameAndErrorLevelGoesOn) {

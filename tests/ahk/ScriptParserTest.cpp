@@ -88,6 +88,28 @@ TEST(ScriptParser, CommandLinesSplitIntoTheirArguments) {
     }
 }
 
+std::string nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "If WinActive(\"ahk_class X\")\n";
+    return text + "Sleep 1\n";
+}
+
+std::string blocks(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "{\n";
+    text += "Sleep 1\n";
+    for (int i = 0; i < depth; ++i)
+        text += "}\n";
+    return text;
+}
+
+TEST(ScriptParser, NestingUpToTheLimitIsKept) {
+    EXPECT_TRUE(ParseScript(nested(MaxNesting)).program);
+    EXPECT_TRUE(ParseScript(blocks(MaxNesting)).program);
+}
+
 TEST(ScriptParser, RefusesWhatItCannotRunNamingLineAndCommand) {
     struct Case {
         std::string script;
@@ -121,6 +143,11 @@ TEST(ScriptParser, RefusesWhatItCannotRunNamingLineAndCommand) {
         {"Return 5", 1, "Return"},
         {"MyLabel:", 1, "MyLabel"},
         {"Send % \"text\"", 1, "Send"},
+        {"Send {a 65536}", 1, "Send"},
+        {"Send {a 2000000000}", 1, "Send"},
+        // One level deeper than the interpreter nests.
+        {nested(MaxNesting + 1), MaxNesting + 1, "If"},
+        {blocks(MaxNesting + 1), MaxNesting + 1, "{"},
     };
     for (const auto& c : cases) {
         ParseResult r = ParseScript(c.script);
@@ -266,6 +293,7 @@ TEST(SendSyntax, KeysModifiersAndCharacters) {
         {"{LWin Down}{PrintScreen}{LWin Up}",
          {key(0x5B, 0, A::Down), key(0x2C), key(0x5B, 0, A::Up)}},
         {"{Tab 3}{Left 0}", {key(0x09, 0, A::Tap, 3), key(0x25, 0, A::Tap, 0)}},
+        {"{Tab 65535}", {key(0x09, 0, A::Tap, 65535)}}, // the most a count may be
         {"{F11}{f24}", {key(0x7A), key(0x87)}},
         {"{!}{{}{}}{a 2}", {chr('!'), chr('{'), chr('}'), chr('a', 0, 2)}},
         {"a b", {chr('a'), chr(' '), chr('b')}},
@@ -283,6 +311,7 @@ TEST(SendSyntax, KeysModifiersAndCharacters) {
         EXPECT_EQ(p.error, "") << c.text;
         EXPECT_EQ(p.items, c.items) << c.text;
     }
-    for (std::string bad : {"{Enter", "{NoSuchKey}", "{}", "{Tab x}"})
+    for (std::string bad :
+         {"{Enter", "{NoSuchKey}", "{}", "{Tab x}", "{Tab 65536}", "{a 99999999999}"})
         EXPECT_NE(ParseSendKeys(bad).error, "") << bad;
 }

@@ -37,11 +37,81 @@ TEST(ChannelsInTheProgram, CommandsActAndAMalformedOneEndsTheProgram) {
 
     hive.WriteString(key, "SizeKey2", "1[1;1;x;100;100]");
     ASSERT_TRUE(run.WaitForExit(10s)) << run.Stderr();
+    ASSERT_TRUE(run.Exit()->exited);
+    EXPECT_NE(run.Exit()->code, 0); // an error's close is no success
     ASSERT_EQ(f.Messages().size(), 1u);
     EXPECT_EQ(f.Messages()[0].text, "error, hide-show-move-size-turn 2 KEYS");
     EXPECT_EQ(hive.String(key, "SizeKey2"),
               "0[1;40;100;100;255] //Width;Height;Dept or Tranparency=0 to 255");
     EXPECT_NE(run.Stderr().find("field 3 \"x\" is not a number"), std::string::npos);
+}
+
+// Every error that closes the program ends it with a failure status.
+TEST(ChannelsInTheProgram, AnErrorThatClosesTheProgramEndsItWithAFailure) {
+    struct Value {
+        std::string key; // below the key set's key
+        std::string name;
+        std::string text; // a string value, or
+        int dword = 0;    // with an empty text
+    };
+    struct Case {
+        const char* what;
+        std::vector<Value> values; // written in this order
+        std::string message;       // the message box's text
+    };
+    const std::string cam = "\\Cam";
+    const std::string box = "\\PosWindow\\MainMaxWindow";
+    const std::vector<Case> cases = {
+        {"a key channel's malformed command",
+         {{"", "TurnKey", "1[1;1;x;0;0]"}},
+         "error, hide-show-move-size-turn KEYS"},
+        {"the mix poller's zoom that is no number",
+         {{cam, "ZoomCamScale", "big"}, {cam, "ZoomCamScaleAuto", "", 1}},
+         "error, ?"},
+        {"the window timer's width that is no number",
+         {{box, "width", "wide"}, {box, "StartAuto", "", 1}},
+         "error, ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeySetFixture f("Error Keys");
+        AddOneKeyOfEveryShape(f.keys);
+        f.env["TOLVANE_TEST_PAUSE_SCALE"] = "0.01";
+        f.Write();
+        ProgramRun run(f);
+        ASSERT_TRUE(run.WaitForWindow(f.Caption()).has_value()) << run.Stderr();
+        Hive hive(f.HivePath());
+        const std::string key = Hive::KeySetKey(f.Name());
+        for (const Value& v : c.values) {
+            if (v.text.empty())
+                hive.WriteInteger(key + v.key, v.name, v.dword);
+            else
+                hive.WriteString(key + v.key, v.name, v.text);
+        }
+        ASSERT_TRUE(run.WaitForExit(10s)) << run.Stderr();
+        ASSERT_TRUE(run.Exit()->exited);
+        EXPECT_NE(run.Exit()->code, 0) << run.Stderr();
+        ASSERT_EQ(f.Messages().size(), 1u) << run.Stderr();
+        EXPECT_EQ(f.Messages()[0].text, c.message);
+    }
+}
+
+TEST(ChannelsInTheProgram, AMessageEchoesAtMost500CharactersOfAValue) {
+    KeySetFixture f("Echo Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.Write();
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitForWindow(f.Caption()).has_value()) << run.Stderr();
+    Hive hive(f.HivePath());
+    // A sibling tool's sound request naming no file, by a name of 100,000 characters.
+    const std::string name(100000, 'n');
+    hive.WriteString("software\\varimo1\\sound", "soundname", name);
+    hive.WriteInteger("software\\varimo1\\sound", "autosound", 1);
+    ASSERT_TRUE(run.WaitFor([&] { return !f.Messages().empty(); }, 10s)) << run.Stderr();
+    const std::string text = f.Messages()[0].text;
+    EXPECT_EQ(text, "error, cannot play sound file " + name.substr(0, 500) + "...");
+    EXPECT_TRUE(run.Running());
+    run.Stop();
 }
 
 TEST(ChannelsInTheProgram, InDesignModeAMalformedCommandIsReportedOnceAndTheProgramGoesOn) {

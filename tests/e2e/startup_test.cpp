@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 
@@ -56,6 +58,9 @@ TEST(Startup, GoodKeySetStarts) {
     AddOneKeyOfEveryShape(f.keys);
     f.env["TOLVANE_TIMING"] = "1";
     f.Write();
+    // A work directory an earlier run made (it carries the marker) is emptied whatever the
+    // scripts left in it.
+    WriteBytes(f.WorkDir() / ".tolvane-workdir", "");
     WriteBytes(f.WorkDir() / "stale.txt", "from an earlier run");
     WriteBytes(f.WorkDir() / "old" / "deeper.txt", "from an earlier run");
 
@@ -68,8 +73,9 @@ TEST(Startup, GoodKeySetStarts) {
     EXPECT_TRUE(run.WaitForStderr("tolvane: first-frame "));
     EXPECT_TRUE(f.Messages().empty());
 
-    const std::vector<std::string> scripts{"My Keys.ahk", "key1.ahk", "key2.ahk", "key3.ahk",
-                                           "key4.ahk",    "key5.ahk", "key6.ahk", "restart.ahk"};
+    const std::vector<std::string> scripts{".tolvane-workdir", "My Keys.ahk", "key1.ahk",
+                                           "key2.ahk",         "key3.ahk",    "key4.ahk",
+                                           "key5.ahk",         "key6.ahk",    "restart.ahk"};
     EXPECT_EQ(f.WorkDirNames(), scripts);
 
     // The start script is the one program started, after restart.ahk was written.
@@ -261,11 +267,52 @@ void Remove(const fs::path& p) {
     fs::remove(p);
 }
 
+// Files that are not files, or far too large: start-up must end with the file's message, not
+// wait on a pipe or read a device for ever.
+void MakePipe(const fs::path& p) {
+    fs::remove(p);
+    ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+}
+void LinkToDevZero(const fs::path& p) {
+    fs::remove(p);
+    fs::create_symlink("/dev/zero", p);
+}
+void MakeSparse(const fs::path& p, std::uintmax_t bytes) {
+    fs::resize_file(p, bytes); // sparse: costs no disk
+}
+constexpr std::uintmax_t GB = 1024u * 1024u * 1024u;
+
 INSTANTIATE_TEST_SUITE_P(
     Startup, BrokenKeySet,
     ::testing::Values(
         Broken{"MissingKeyFile", [](KeySetFixture& f) { Remove(f.KeyFilePath()); },
                "error, in prog, or did not find qb file", 5, false},
+        Broken{"KeyFileIsAPipe", [](KeySetFixture& f) { MakePipe(f.KeyFilePath()); },
+               "error, in prog, or did not find qb file", 5, false},
+        Broken{"KeyFileLinksToDevZero", [](KeySetFixture& f) { LinkToDevZero(f.KeyFilePath()); },
+               "error, in prog, or did not find qb file", 5, false},
+        Broken{"KeyFileOfAGigabyte", [](KeySetFixture& f) { MakeSparse(f.KeyFilePath(), GB); },
+               "error, in prog, or did not find qb file", 5, false},
+        Broken{"IdlePictureOfAGigabyte",
+               [](KeySetFixture& f) { MakeSparse(f.Asset("IdleShow.png"), GB); },
+               "error, did not find idle picture file", 5},
+        Broken{"IdlePictureIsAPipe", [](KeySetFixture& f) { MakePipe(f.Asset("IdleHide.png")); },
+               "error, did not find idle picture file", 5},
+        Broken{"KeyPictureLinksToDevZero",
+               [](KeySetFixture& f) { LinkToDevZero(f.Asset("1 pictures\\blue.png")); },
+               "error, in prog or can not find picture file", 5},
+        Broken{"KeyPictureOfAGigabyte",
+               [](KeySetFixture& f) { MakeSparse(f.Asset("1 pictures\\blue.png"), GB); },
+               "error, in prog, or did not find qb file", 5},
+        Broken{"MeshOfAGigabyte",
+               [](KeySetFixture& f) { MakeSparse(f.Asset("1 pictures\\pyramid.3ds"), GB); },
+               "error, in prog or can not find picture file", 5},
+        Broken{"StartSoundIsAPipe",
+               [](KeySetFixture& f) { MakePipe(f.Asset("2 sounds\\intro.wav")); },
+               "error, in prog, or did not find [2 sounds\\intro.wav] sound file", 5},
+        Broken{"StartSoundOfAGigabyte",
+               [](KeySetFixture& f) { MakeSparse(f.Asset("2 sounds\\intro.wav"), GB); },
+               "error, in prog, or did not find sound file", 5},
         Broken{"EmptyKeyFile", [](KeySetFixture& f) { f.WriteKeyFileText(""); }, "error, in prog.",
                5, false},
         Broken{"WrongHeaderTag",
@@ -313,6 +360,9 @@ INSTANTIATE_TEST_SUITE_P(
                "error, ", 5},
         // The start script "key3.ahk" would replace key 3's script.
         Broken{"StartScriptNamedLikeAKeyScript", [](KeySetFixture&) {}, "error, ", 5, true, "key3"},
+        Broken{"WorkDirectoryIsSomeoneElsesFolder",
+               [](KeySetFixture& f) { WriteBytes(f.WorkDir() / "thesis.odt", "mine"); }, "error, ",
+               5},
         Broken{"WorkDirectoryIsTheProgramItself",
                [](KeySetFixture& f) {
                    f.keys.header[8] = f.SetDir().string();
@@ -332,6 +382,28 @@ TEST(Startup, RefusedWorkDirectoryKeepsItsFiles) {
     ProgramRun run(f);
     ASSERT_TRUE(run.WaitForExit(20s));
     EXPECT_EQ(ReadBytes(f.Root() / "Keys" / "precious.txt"), "mine");
+}
+
+// A folder in the work directory's place that the program did not make (no marker, a file of
+// the user's in it) stays as it is; start-up names it and fails.
+TEST(Startup, ForeignFolderInTheWorkDirectorysPlaceIsKept) {
+    KeySetFixture f("Documents");
+    AddOneKeyOfEveryShape(f.keys);
+    f.Write();
+    WriteBytes(f.WorkDir() / "thesis.odt", "mine");
+    WriteBytes(f.WorkDir() / "key1.ahk", "also mine");
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitForExit(20s)) << run.Stderr();
+    ASSERT_TRUE(run.Exit()->exited);
+    EXPECT_NE(run.Exit()->code, 0);
+    const std::vector<Message> messages = f.Messages();
+    ASSERT_EQ(messages.size(), 1u) << run.Stderr();
+    EXPECT_TRUE(messages[0].text.starts_with("error, ")) << messages[0].text;
+    EXPECT_NE(messages[0].text.find(f.WorkDir().string()), std::string::npos) << messages[0].text;
+    EXPECT_EQ(ReadBytes(f.WorkDir() / "thesis.odt"), "mine");
+    EXPECT_EQ(ReadBytes(f.WorkDir() / "key1.ahk"), "also mine");
+    EXPECT_EQ(f.WorkDirNames(), (std::vector<std::string>{"key1.ahk", "thesis.odt"}));
+    EXPECT_TRUE(f.Starts().empty());
 }
 
 } // namespace

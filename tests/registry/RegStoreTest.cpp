@@ -211,6 +211,40 @@ TEST_F(RegStore, NewHiveIsPrivateToItsOwner) {
     EXPECT_EQ(RegHivePath(), hive.string());
 }
 
+// A hive that exists with looser bits (an older build, a restored backup) is made private when
+// the program opens it; its own choice of fewer bits stays.
+TEST_F(RegStore, ExistingHiveIsMadePrivate) {
+    struct Case {
+        const char* what;
+        int before;
+        int after;
+    };
+    const Case cases[] = {
+        {"readable by everyone", 0644, 0600},
+        {"writable by the group", 0660, 0600},
+        {"everything for everyone", 0777, 0600},
+        {"already private", 0600, 0600},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / ("loose" + std::to_string(++n)) / "registry.sqlite3";
+        UseHive(file);
+        RegWriteString(kSet, "x", "1", HKEY_CURRENT_USER);
+        RegReopen();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (fs::exists(file.string() + suffix))
+                fs::permissions(file.string() + suffix, static_cast<fs::perms>(c.before));
+        RegReopen();
+        EXPECT_EQ(RegReadString(kSet, "x", HKEY_CURRENT_USER), "1");
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            if (fs::exists(file.string() + suffix)) {
+                EXPECT_EQ(Mode(file.string() + suffix), c.after) << suffix;
+            }
+        }
+    }
+}
+
 TEST(RegHivePath, EnvironmentChoosesTheHive) {
     struct Case {
         const char* registry;

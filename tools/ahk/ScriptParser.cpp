@@ -352,10 +352,28 @@ public:
 private:
     int here() const { return static_cast<int>(program_.statements.size()); }
 
+    // One level of a block or an If body: the parse recurses per level, so the depth is
+    // capped before it can exhaust the stack.
+    class Nesting {
+    public:
+        Nesting(Builder& b, int line, const char* construct) : b_(b) {
+            if (++b_.depth_ > MaxNesting)
+                fail(line, construct,
+                     "nested deeper than " + std::to_string(MaxNesting) + " levels");
+        }
+        ~Nesting() { --b_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Builder& b_;
+    };
+
     void statement(bool topLevel) {
         const Token tok = tokens_[pos_];
         switch (tok.kind) {
         case Token::Open: {
+            const Nesting nesting(*this, tok.line, "{");
             ++pos_;
             while (pos_ < tokens_.size() && tokens_[pos_].kind != Token::Close)
                 statement(false);
@@ -369,6 +387,7 @@ private:
         case Token::Else:
             fail(tok.line, "else", "else without If");
         case Token::If: {
+            const Nesting nesting(*this, tok.line, "If");
             ++pos_;
             Statement st;
             st.kind = StatementKind::IfWinActive;
@@ -623,6 +642,7 @@ private:
 
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int depth_ = 0; // Ifs and blocks open around the statement being built
     Program program_;
 };
 

@@ -55,6 +55,10 @@ struct ParseResult {
     std::optional<ParseError> error;
 };
 
+// How deep If bodies and { } blocks may nest inside each other (an If whose body is a block
+// counts twice); deeper is refused like any unsupported line.
+inline constexpr int MaxNesting = 256;
+
 ParseResult ParseScript(std::string_view text);
 
 // The one-line report of a refused script, for stderr.

@@ -80,6 +80,10 @@ bool parseBraced(std::string_view inner, unsigned mods, SendItem& item, std::str
         error = "bad count in {" + std::string(inner) + "}";
         return false;
     }
+    if (n > MaxSendRepeat) {
+        error = "count above " + std::to_string(MaxSendRepeat) + " in {" + std::string(inner) + "}";
+        return false;
+    }
     item.count = n;
     return true;
 }

@@ -9,6 +9,9 @@
 
 namespace tolvane::ahk {
 
+// The most times {Name n} repeats a key, as the program's own SendKeys allows.
+inline constexpr int MaxSendRepeat = 65535;
+
 struct SendItem {
     enum class Kind { Key, Char } kind = Kind::Key;
     enum class Action { Tap, Down, Up } action = Action::Tap;

@@ -1,17 +1,32 @@
 // tolvane-ahk SCRIPT [ARGS...]: runs a key script (--help and --version say what it is). A script
 // with a line outside the language this interpreter knows is refused as a whole (exit status 2)
-// before any line runs.
+// before any line runs, and so is a script that is no regular file or is larger than any
+// script needs to be.
 #include "Interpreter.h"
 #include "LazyHost.h"
 #include "ScriptParser.h"
 
+#include "platform/files/KeySetFile.h"
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 using namespace tolvane::ahk;
 
 namespace {
+
+// Scripts are a few kilobytes; the limit only keeps a wrong file from filling the memory.
+constexpr std::uintmax_t ScriptFileLimit = 16u * 1024u * 1024u;
+
+const char* whyNotRead(tolvane::FileReadStatus status) {
+    switch (status) {
+    case tolvane::FileReadStatus::NotAFile:
+        return "the script is not a regular file";
+    case tolvane::FileReadStatus::TooLarge:
+        return "the script is larger than 16 MB";
+    default:
+        return "cannot read the script";
+    }
+}
 
 const char* const kUsage =
     "usage: tolvane-ahk SCRIPT [ARGUMENTS...]\n"
@@ -41,13 +56,12 @@ int main(int argc, char** argv) {
         std::printf("tolvane-ahk %s\n", TOLVANE_VERSION);
         return 0;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: error, cannot read the script\n", path.c_str());
+    const tolvane::FileBytes file = tolvane::ReadRegularFile(path, ScriptFileLimit);
+    if (!file.ok()) {
+        std::fprintf(stderr, "%s: error, %s\n", path.c_str(), whyNotRead(file.status));
         return 2;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ParseResult parsed = ParseScript(text);
+    ParseResult parsed = ParseScript(file.bytes);
     if (parsed.error) {
         std::fprintf(stderr, "%s\n", FormatParseError(path, *parsed.error).c_str());
         return 2;

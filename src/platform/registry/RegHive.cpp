@@ -118,16 +118,34 @@ bool MakeParentDirs(const fs::path& file, std::string* error) {
     return true;
 }
 
-// Creates an empty hive file readable and writable by its owner only. SQLite gives its -wal
-// and -shm files the same permissions as the hive.
+// Takes group and other bits off an existing file of the hive (the hive, its -wal and -shm):
+// one made by an older build, restored from a backup or copied with a loose umask must not
+// stay readable by others. Only a regular file of this user is touched; anything else is left
+// for SQLite to judge.
+void KeepPrivate(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0)
+        (void)::fchmod(fd, 0600);
+    ::close(fd);
+}
+
+// Creates an empty hive file readable and writable by its owner only, or makes an existing
+// one so. SQLite gives its -wal and -shm files the same permissions as the hive.
 bool MakeHiveFile(const fs::path& file, std::string* error) {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         ::close(fd);
         return true;
     }
-    if (errno == EEXIST)
+    if (errno == EEXIST) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            KeepPrivate(file.string() + suffix);
         return true;
+    }
     if (error)
         *error = "cannot create " + file.string() + ": " + std::strerror(errno);
     return false;

@@ -1,9 +1,12 @@
 #include "platform/scene/Actor.h"
 
+#include "platform/files/KeySetFile.h"
+
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <tuple>
@@ -108,9 +111,17 @@ bool Actor::LoadFromFile(const std::filesystem::path& file, std::string* error) 
                 SetMesh(std::move(shared));
                 return true;
             }
+    // Read whole with the mesh limit, so that no pipe, device or giant file reaches the importer.
+    const FileBytes bytes = ReadKeySetFile(file, KeySetFileKind::Mesh);
+    if (!bytes.ok())
+        return fail(bytes.why);
     Assimp::Importer importer;
-    // Triangles only: no axis change, no flipping, the file's coordinates as they are.
-    const aiScene* sc = importer.ReadFile(file.string(), aiProcess_Triangulate);
+    // Triangles only: no axis change, no flipping, the file's coordinates as they are. The
+    // extension tells the importer the format, as a file name would.
+    const std::string hint = Lower(
+        file.extension().string().substr(std::min<size_t>(1, file.extension().string().size())));
+    const aiScene* sc = importer.ReadFileFromMemory(bytes.bytes.data(), bytes.bytes.size(),
+                                                    aiProcess_Triangulate, hint.c_str());
     if (!sc || !sc->mRootNode || (sc->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
         return fail(importer.GetErrorString());
     std::vector<SubMesh> templates(sc->mNumMaterials);

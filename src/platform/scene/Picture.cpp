@@ -1,11 +1,11 @@
 #include "platform/scene/Picture.h"
 
+#include "platform/files/KeySetFile.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -51,18 +51,17 @@ std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, Lo
     }
     // Read by the path's own bytes and decoded from memory: a file name is bytes (a key file's
     // "caf\xe9.png" names byte E9 on disk), and a detour through QString would decode it as
-    // UTF-8 and look for another name.
-    std::ifstream in(canonical, std::ios::binary);
-    if (!in.is_open()) {
-        st = LoadStatus::Unreadable;
+    // UTF-8 and look for another name. Read whole with the picture limit: a picture of
+    // gigabytes, or a link swapped for a pipe meanwhile, must not hold the program.
+    const FileBytes data = ReadKeySetFile(canonical, KeySetFileKind::Picture);
+    if (!data.ok()) {
+        st = data.status == FileReadStatus::Missing || data.status == FileReadStatus::NotAFile
+                 ? LoadStatus::NotFound
+                 : LoadStatus::Unreadable;
         return nullptr;
     }
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        st = LoadStatus::Unreadable;
-        return nullptr;
-    }
-    QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
+    QByteArray bytes =
+        QByteArray::fromRawData(data.bytes.data(), static_cast<qsizetype>(data.bytes.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -20,7 +20,7 @@ struct Picture {
 enum class LoadStatus {
     Ok,
     NotFound,    // no such file
-    Unreadable,  // the file exists but cannot be opened
+    Unreadable,  // the file exists but cannot be opened, or is larger than a picture may be
     Undecodable, // the file opens but is no picture we can read
 };
 

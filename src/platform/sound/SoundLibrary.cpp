@@ -1,7 +1,8 @@
 #include "platform/sound/SoundLibrary.h"
 
+#include "platform/files/KeySetFile.h"
+
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 namespace tolvane::sound {
@@ -85,25 +86,20 @@ AddStatus SoundLibrary::Read(const std::string& pathText,
         return AddStatus::CannotOpen;
     }
     const std::filesystem::path file = resolver_(pathText);
-    std::error_code ec;
-    // Directories, devices and pipes are not sound files; a device could also be endless.
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    // Directories, devices and pipes are not sound files (a device could also be endless); a
+    // file beyond the sound limit is refused unread.
+    const FileBytes read = ReadKeySetFile(file, KeySetFileKind::Sound);
+    switch (read.status) {
+    case FileReadStatus::Ok:
+        break;
+    case FileReadStatus::TooLarge:
+        return AddStatus::ReadFailed;
+    case FileReadStatus::Missing:
+    case FileReadStatus::NotAFile:
+    case FileReadStatus::Unreadable:
         return AddStatus::CannotOpen;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return AddStatus::CannotOpen;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        return AddStatus::ReadFailed;
-    }
-    auto bytes = std::make_shared<SampleBytes>(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-        return AddStatus::ReadFailed;
-    }
-    out = std::move(bytes);
+    out = std::make_shared<SampleBytes>(read.bytes.begin(), read.bytes.end());
     return AddStatus::Added;
 }
 

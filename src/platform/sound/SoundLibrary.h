@@ -43,9 +43,6 @@ struct AddResult {
 
 class SoundLibrary {
 public:
-    // Files larger than this are refused with ReadFailed rather than held in memory.
-    static constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
-
     // Turns the path text into the file to open. The default turns "\" into "/" and, when that
     // file does not exist, matches each component without regard to case.
     using PathResolver = std::function<std::filesystem::path(const std::string& pathText)>;

@@ -1,5 +1,7 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/files/KeySetFile.h"
+
 #include <QButtonGroup>
 #include <QMimeData>
 #include <QPalette>
@@ -158,10 +160,11 @@ Image::Image(QWidget* parent) : MouseEvents<QLabel>(parent) {
 
 bool Image::LoadFromFile(const std::string& path) {
     // Read as bytes: a file name is bytes too, whatever the locale's encoding.
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const FileBytes file = ReadKeySetFile(path, KeySetFileKind::Picture);
+    return file.ok() && LoadFromBytes(file.bytes);
+}
+
+bool Image::LoadFromBytes(const std::string& data) {
     QPixmap picture;
     if (!picture.loadFromData(reinterpret_cast<const uchar*>(data.data()),
                               static_cast<uint>(data.size())))

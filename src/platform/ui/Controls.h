@@ -190,8 +190,11 @@ public:
 class Image : public MouseEvents<QLabel> {
 public:
     explicit Image(QWidget* parent);
-    // False (and the picture unchanged) when the file is missing or no picture.
+    // False (and the picture unchanged) when the file is missing, no regular file, larger than
+    // a picture may be, or no picture.
     bool LoadFromFile(const std::string& path);
+    // The same for a picture file's bytes.
+    bool LoadFromBytes(const std::string& data);
     QPixmap Picture() const { return pixmap(); }
     void SetPicture(const QPixmap& picture) { setPixmap(picture); }
 };

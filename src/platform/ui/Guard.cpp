@@ -16,7 +16,7 @@ void report(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        ShowMessage(ProgramCaption(), e.what());
+        ShowMessage(ProgramCaption(), EchoedValue(e.what()));
     } catch (...) {
         ShowMessage(ProgramCaption(), "error, unknown failure");
     }

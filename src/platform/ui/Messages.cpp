@@ -44,7 +44,15 @@ std::string& programCaption() {
     return caption;
 }
 
+std::string cut(const std::string& text, std::size_t limit) {
+    return text.size() <= limit ? text : text.substr(0, limit) + "...";
+}
+
 } // namespace
+
+std::string EchoedValue(const std::string& value) {
+    return cut(value, EchoedValueLimit);
+}
 
 const std::string& ProgramCaption() {
     return programCaption();
@@ -62,7 +70,8 @@ void SetPauseHook(PauseHook hook) {
     pauseHook() = std::move(hook);
 }
 
-void ShowMessage(const std::string& caption, const std::string& text) {
+void ShowMessage(const std::string& caption, const std::string& fullText) {
+    const std::string text = cut(fullText, MessageTextLimit);
     if (messageHook()) {
         messageHook()(caption, text);
         return;

@@ -6,12 +6,24 @@
 //   TOLVANE_TEST_MESSAGES=FILE   every message appends "caption<TAB>text\n" to FILE (line
 //                                breaks in the text written as \n) and returns at once.
 //   TOLVANE_TEST_PAUSE_SCALE=F   every pause lasts F times as long (0: none).
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace tolvane {
 
-// Shows a modal message box with an OK button (or records it, see above).
+// How much of an outside value (a registry text, a path from the key file, an error's own
+// text) a message shows: a box of 100,000 characters helps nobody and may not fit the screen.
+inline constexpr std::size_t EchoedValueLimit = 500;
+// `value` cut to its first EchoedValueLimit characters, with "..." after a cut.
+std::string EchoedValue(const std::string& value);
+
+// The most any message box shows: its fixed text with the values it echoes. A longer text is
+// cut with "..." after it.
+inline constexpr std::size_t MessageTextLimit = 1000;
+
+// Shows a modal message box with an OK button (or records it, see above), its text cut to
+// MessageTextLimit.
 // Without a QApplication the message goes to stderr.
 void ShowMessage(const std::string& caption, const std::string& text);
 

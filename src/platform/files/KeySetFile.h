@@ -1,0 +1,41 @@
+#pragma once
+// The one way to read a file that a key set names: its key file, pictures (the idle pictures
+// among them), sounds (the start sound among them) and meshes. A key set comes from anywhere (an
+// archive, a mail), so the name may point at a pipe that never ends, a device such as /dev/zero,
+// or a picture of gigabytes: only a regular file (after links) is read, never more than the
+// limit of its kind, and the open itself never waits (a pipe with no writer does not hold
+// start-up).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tolvane {
+
+enum class KeySetFileKind { KeyFile, Picture, Sound, Mesh };
+
+// The most a file of each kind may hold: 64 MB for a key file, a picture or a sound, 256 MB
+// for a mesh.
+std::uintmax_t KeySetFileLimit(KeySetFileKind kind);
+
+enum class FileReadStatus {
+    Ok,
+    Missing,    // nothing of that name
+    NotAFile,   // a folder, pipe, device or socket (links followed)
+    TooLarge,   // more than the limit
+    Unreadable, // there, but it cannot be opened or read
+};
+
+struct FileBytes {
+    FileReadStatus status = FileReadStatus::Unreadable;
+    std::string bytes; // the whole file when status is Ok
+    std::string why;   // for the log, when not Ok
+    bool ok() const { return status == FileReadStatus::Ok; }
+};
+
+// Reads `file` whole when it is a regular file of at most `limit` bytes.
+FileBytes ReadRegularFile(const std::filesystem::path& file, std::uintmax_t limit);
+
+// ReadRegularFile with the limit of `kind`.
+FileBytes ReadKeySetFile(const std::filesystem::path& file, KeySetFileKind kind);
+
+} // namespace tolvane
