@@ -32,6 +32,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 rows=()
+notes=()
 # row FIGURE GOAL MEASURED PEER
 row() { rows+=("$1|$2|$3|$4"); }
 # stats FILE: "median X (min Y, max Z)" of the numbers in FILE, one per line, or "-".
@@ -44,20 +45,25 @@ stats() {
 # Idle CPU and resident memory of the real program with all its pollers, and of the peer.
 peer_idle() { # prints "CPU% RSS_MB" of onboard over the same stretch, or nothing
   command -v onboard >/dev/null || return
+  # It needs a session bus (without one it ends at start): a private one for each run.
   "${xvfb[@]}" bash -c '
-    onboard >/dev/null 2>&1 & pid=$!
+    dbus-run-session -- onboard >/dev/null 2>&1 & session=$!
     sleep "$1"
+    pid=$(pgrep -P $session -x onboard)
+    [ -n "$pid" ] || { kill $session; exit 0; }
     t0=$(awk "{print \$14 + \$15}" /proc/$pid/stat)
     sleep "$2"
-    t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat)
-    rss=$(awk "/VmRSS/ {print int(\$2 / 1024)}" /proc/$pid/status)
-    kill $pid
+    t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat 2>/dev/null)
+    rss=$(awk "/VmRSS/ {print int(\$2 / 1024)}" /proc/$pid/status 2>/dev/null)
+    kill $pid $session 2>/dev/null
+    [ -n "$t1" ] || exit 0
     awk -v a="$t0" -v b="$t1" -v s="$2" -v hz="$(getconf CLK_TCK)" -v r="$rss" \
       "BEGIN { printf \"%.3f %d\n\", (b - a) / hz / s * 100, r }"' _ "$warmup" "$seconds"
 }
 for set in demo 2000; do
   args=()
-  [ "$set" = 2000 ] && args=(--keys 2000)
+  # 1999 keys and the end record: the key file's 2000 records.
+  [ "$set" = 2000 ] && args=(--keys 1999)
   : >"$out/cpu.$set"
   : >"$out/rss.$set"
   : >"$out/peer-cpu"
@@ -65,11 +71,14 @@ for set in demo 2000; do
   for _ in $(seq "$runs"); do
     [ "$set" = demo ] && peer_idle >"$out/peer" &
     line=$("${xvfb[@]}" "$build/bench/program_idle/bench_program_idle" "${args[@]}" \
-      --warmup "$warmup" --seconds "$seconds" 2>/dev/null)
+      --warmup "$warmup" --seconds "$seconds" 2>"$out/err")
+    [ -n "$line" ] || notes+=("idle, $set: no result: $(tail -n 3 "$out/err" | tr '\n' ' ')")
     wait
     echo "$line" | sed -n 's/.*: \([0-9.]*\) % of a core.*/\1/p' >>"$out/cpu.$set"
     echo "$line" | sed -n 's/.*resident \([0-9-]*\) MB.*/\1/p' >>"$out/rss.$set"
-    if [ "$set" = demo ] && [ -s "$out/peer" ]; then
+    if [ "$set" = demo ] && [ ! -s "$out/peer" ] && command -v onboard >/dev/null; then
+      notes+=("onboard ended before its idle stretch was measured")
+    elif [ "$set" = demo ]; then
       awk '{print $1 >> "'"$out/peer-cpu"'"; print $2 >> "'"$out/peer-rss"'"}' "$out/peer"
     fi
   done
@@ -137,4 +146,5 @@ for r in "${rows[@]}"; do
   printf '| %s | %s | %s | %s |\n' "$a" "$b" "${c:--}" "$d"
 done
 echo
+for n in "${notes[@]}"; do echo "note: $n"; done
 echo "(load average: $(cut -d' ' -f1-3 /proc/loadavg); shader cache: as it stands, cold and warm not separated)"
