@@ -237,6 +237,8 @@ std::shared_ptr<KeyChannels> InstallKeyChannels(TForm1& form, const std::string&
                                                 DesignWorkOpen designWorkOpen) {
     auto channels = std::make_shared<KeyChannels>(form, keySetKey, UserNumberFormat(),
                                                   std::move(designWorkOpen));
+    for (int n = 1; n <= KeyChannelCount; ++n)
+        channels->TimerOf(n).SetCoalesced();
     form.Timerhideshowmovesizeturnkey->OnTimer = [channels] {
         channels->TimerhideshowmovesizeturnkeyTimer();
     };

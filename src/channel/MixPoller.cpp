@@ -176,6 +176,7 @@ void MixPoller::TimermixTimer() {
 std::shared_ptr<MixPoller> InstallMixPoller(TForm1& form1, TForm3& form3, MainScene& scene,
                                             const std::string& keySetKey) {
     auto poller = std::make_shared<MixPoller>(MixWindows{form1, form3, scene}, keySetKey);
+    form1.Timermix->SetCoalesced();
     form1.Timermix->OnTimer = [poller] { poller->TimermixTimer(); };
     return poller;
 }

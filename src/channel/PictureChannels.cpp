@@ -161,6 +161,8 @@ std::shared_ptr<PictureChannels> InstallPictureChannels(TForm1& form, const std:
                                                         DesignWorkOpen designWorkOpen) {
     auto channels =
         std::make_shared<PictureChannels>(form, keySetKey, startDir, std::move(designWorkOpen));
+    for (int n = 1; n <= PictureChannelCount; ++n)
+        channels->TimerOf(n).SetCoalesced();
     form.Timerloadpicture->OnTimer = [channels] { channels->TimerloadpictureTimer(); };
     form.Timerloadpicture2->OnTimer = [channels] { channels->Timerloadpicture2Timer(); };
     form.Timerloadpicture3->OnTimer = [channels] { channels->Timerloadpicture3Timer(); };

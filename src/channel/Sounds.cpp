@@ -70,6 +70,7 @@ void GLCadencer1Progress(MainScene& scene, double deltaTime, double /*newTime*/)
 
 void InstallSoundHandlers(TForm1& form, MainScene& scene) {
     form.startsound1->OnClick = [&scene] { startsound1Click(scene); };
+    form.SoundTimer1->SetCoalesced();
     form.SoundTimer1->OnTimer = [&scene] { SoundTimer1Timer(scene); };
     // The world holds no moving body, so stepping it is no reason for the cadencer to run: it
     // steps on the frames that the sounds (and anything else that animates) make.

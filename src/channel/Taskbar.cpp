@@ -32,6 +32,7 @@ void InstallTaskbarHandlers(TForm1& form, WindowStates& states) {
     WindowStates* s = &states;
     TForm1* f = &form;
     form.OnPaint = [s] { FormPaint(*s); };
+    form.Timershowintaskbar1->SetCoalesced();
     form.Timershowintaskbar1->OnTimer = [s] { Timershowintaskbar1Timer(*s); };
     form.TimerProgressbar1->OnTimer = [f] { TimerProgressbar1Timer(*f); };
 }

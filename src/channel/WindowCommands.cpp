@@ -332,6 +332,7 @@ std::shared_ptr<WindowCommands> InstallWindowCommands(const WindowCommandWindows
         links.screen = DesktopScreenInfo();
     auto commands =
         std::make_shared<WindowCommands>(windows, std::move(links), std::move(autoHide));
+    windows.form1.Timerautohide1->SetCoalesced();
     windows.form1.Timerautohide1->OnTimer = [commands] { commands->Timerautohide1Timer(); };
     return commands;
 }

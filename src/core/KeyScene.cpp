@@ -7,6 +7,7 @@
 #include "platform/scene/Shapes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -161,8 +162,14 @@ void BuildKeyObject(int key, const ParsedFieldRow& f, const std::string& picture
     for (int k = ShapePlane; k <= ShapeActor; ++k)
         if (kindNumber == k)
             kind = k;
-    if (kind == 0)
+    if (kind == 0) {
+        // The key stays without an object, as the format wants; the user is told why.
+        std::fprintf(stderr,
+                     "tolvane: key %d has no scene object: its shape kind (field 11) is \"%s\", "
+                     "not 1 to 6\n",
+                     key, f[ColShapeKind].Text().c_str());
         return;
+    }
     if (!KeyGrid<int>::ValidKey(key))
         throw KeyFileError(MsgRecordsFailed, "key " + std::to_string(key) + " outside the table");
     if (context.keyParent == nullptr)

@@ -71,10 +71,11 @@ void refuse(const std::string& why) {
     ShowMessage(ProgramCaption(), std::string(MsgSnippet) + "\n" + why);
 }
 
-std::string multiPictureLine(const CommandEditor& ed, const std::string& ending) {
-    return "RegWrite, REG_" + ending.substr(0, ending.find(' ')) + ", HKEY_CURRENT_USER, " +
-           EscapeScriptText(KeySetKey(ed.links.keySetName)) + "\\LoadMultiPicture," +
-           ending.substr(ending.find(' ') + 1);
+// A line writing value `rest` (its name, a comma and its data) of type REG_`type` under the key
+// set's "LoadMultiPicture" key.
+std::string multiPictureLine(const CommandEditor& ed, const char* type, const std::string& rest) {
+    return std::string("RegWrite, REG_") + type + ", HKEY_CURRENT_USER, " +
+           EscapeScriptText(KeySetKey(ed.links.keySetName)) + "\\LoadMultiPicture," + rest;
 }
 
 // The picture of one wizard entry, copied into "1 pictures"; its name, or why there is none.
@@ -156,17 +157,18 @@ void Button28Click(CommandEditor& ed) {
         }
         if (ed.MultiPictureState == 1) {
             InsertSnippetLine(*f.Memo5, "");
-            InsertSnippetLine(*f.Memo5, multiPictureLine(ed, "DWORD 0Auto,1  ;Start Auto"));
+            InsertSnippetLine(*f.Memo5, multiPictureLine(ed, "DWORD", "0Auto,1  ;Start Auto"));
             ed.MultiPictureState = 7;
             ed.MultiPictureTotalText = std::to_string(*n);
         }
         ed.MultiPictureCounter = *n;
-        InsertSnippetLine(*f.Memo5, multiPictureLine(ed, "SZ " + std::to_string(*n) + ",1[" +
-                                                             keyRange + ";1 pictures\\" +
-                                                             EscapeScriptText(*name) + "]"));
+        InsertSnippetLine(*f.Memo5,
+                          multiPictureLine(ed, "SZ",
+                                           std::to_string(*n) + ",1[" + keyRange + ";1 pictures\\" +
+                                               EscapeScriptText(*name) + "]"));
         if (ed.MultiPictureCounter == 1) {
             InsertSnippetLine(*f.Memo5,
-                              multiPictureLine(ed, "DWORD 0Loop," + ed.MultiPictureTotalText));
+                              multiPictureLine(ed, "DWORD", "0Loop," + ed.MultiPictureTotalText));
             ed.MultiPictureState = 1;
             f.CheckBox4->SetChecked(false);
             ed.MultiPictureCounter = 2;

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tolvane {
 namespace {
@@ -194,13 +195,15 @@ void playKeySound(ClickContext& ctx, int k) {
         ShowMessage(ProgramCaption(), NoSoundFileMessage);
 }
 
-// The key's script, outside design mode; a failure to start it is not reported.
+// The key's script, outside design mode; a failure to start it shows no message (the click
+// goes on), but one line on standard error says why.
 void startKeyScript(ClickContext& ctx, const scene::Object& picked, int k) {
     if (ctx.form1.CheckBox2->Checked() || !ctx.links.scriptPlace)
         return;
     try {
         RunScript(ctx.links.scriptPlace(), picked.Name(), KeyScriptExts[k]);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tolvane: the script of key %d was not started: %s\n", k, e.what());
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(Click, APressDoesWhatItsModeAllowsAndTheReleaseUndoesIt) {
             {form3->Edit7, "100"},  {form3->Edit10, "100"}, {form3->Edit8, "100"},
             {form3->Edit11, "100"}, {form3->Edit12, "7.5"}, {form3->Edit13, "15"},
             {form3->Edit14, "0"},   {form3->Edit15, "0"},   {form3->Edit17, ""},
-            {form3->Edit18, ""}};
+            {form3->Edit18, ""},    {form3->Edit9, "7.5"}};
         for (const auto& [edit, text] : shown)
             EXPECT_EQ(edit->Text(), text) << edit->toolTip().toStdString();
 
@@ -240,8 +240,13 @@ TEST_F(Click, TheFailuresOfSoundAndScript) {
         scene::Object* key = AddKey(1, def);
         form1->CheckBox1->SetChecked(r.soundOn);
         launcher->fail = r.launchFails;
+        testing::internal::CaptureStderr();
         Press(key);
         Release();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("tolvane: the script of key 1 was not started: ") != std::string::npos,
+                  !r.script)
+            << err;
         EXPECT_EQ(Voices(), r.voices);
         EXPECT_EQ(messages, r.messages);
         ASSERT_EQ(launcher->started.size(), 1u) << "the start is tried in every case";

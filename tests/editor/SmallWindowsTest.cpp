@@ -85,6 +85,7 @@ TEST_F(SmallWindowsTest, BothAppearWithoutTakingTheFocus) {
         const char* name;
         QWidget* window;
     } cases[] = {{"hint popup", popup.get()}, {"collapsed picture", picture.get()}};
+    popup->Memo1->SetText(" a 1 a hint\r\n"); // the popup shows only with a text
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.window->show();

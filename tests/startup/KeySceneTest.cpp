@@ -24,6 +24,12 @@ using test::EndRecord;
 using test::Header;
 using test::Join;
 
+struct ShapeKindCase {
+    const char* what;
+    const char* kind;
+    const char* says;
+};
+
 class KeyScene : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,6 +159,29 @@ TEST_F(KeyScene, StartHiddenGroupsHideExactlyTheirOneLetterGroups) {
         SCOPED_TRACE(groups[k - 1]);
         ASSERT_NE(KeyCubes[k], nullptr);
         EXPECT_EQ(KeyCubes[k]->Visible(), visible[k - 1]);
+    }
+}
+
+TEST_F(KeyScene, AShapeKindOutsideTheSixLeavesTheKeyWithoutAnObjectAndSaysSo) {
+    const ShapeKindCase cases[] = {
+        {"zero", "0",
+         "tolvane: key 1 has no scene object: its shape kind (field 11) is \"0\", "
+         "not 1 to 6\n"},
+        {"seven", "7",
+         "tolvane: key 1 has no scene object: its shape kind (field 11) is \"7\", "
+         "not 1 to 6\n"},
+        {"a fraction", "2.5",
+         "tolvane: key 1 has no scene object: its shape kind (field 11) is "
+         "\"2.5\", not 1 to 6\n"},
+    };
+    for (const ShapeKindCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetKeyTable();
+        testing::internal::CaptureStderr();
+        Read({Key("c,0,0,0,100,100,100,0,0,0," + std::string(c.kind) + ",0,0,0,0,,;")});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
+        EXPECT_EQ(KeyObject(1), nullptr);
+        EXPECT_TRUE(keyParent->Children().empty());
     }
 }
 

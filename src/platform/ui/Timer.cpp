@@ -7,6 +7,10 @@ Timer::Timer(QObject* parent, int interval) : QObject(parent), interval_(interva
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { OnTimer.Dispatch(); });
 }
 
+void Timer::SetCoalesced() {
+    timer_.setTimerType(Qt::CoarseTimer);
+}
+
 void Timer::SetInterval(int ms) {
     if (ms == interval_)
         return;

@@ -23,6 +23,10 @@ public:
     void SetInterval(int ms);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // Lets the platform move each tick by up to 5 % of the interval so that timers of related
+    // intervals wake the program together: a dozen pollers then cost a few wake-ups a period
+    // instead of one each. Takes effect at the next start.
+    void SetCoalesced();
 
     // Runs on every tick, guarded.
     Event<> OnTimer;
