@@ -91,12 +91,16 @@ void PictureChannel::Tick() {
 void PictureChannel::ReadAndLoad() {
     if (!TriggerSet(RegReadInteger(key_, kTrigger, HKEY_CURRENT_USER)))
         return;
-    // Reset before the run, so that a script setting it again meanwhile gets another run.
-    RegWriteInteger(key_, triggerResetName_, TriggerIdle, HKEY_CURRENT_USER);
     const int count = std::min(RegReadInteger(key_, kCount, HKEY_CURRENT_USER), PictureListLimit);
     // The entries 1 to count that exist, from one listing of the sub-key: a missing count reads
-    // as 99999, and asking for each of those numbers one by one would freeze the window.
-    for (const std::string& entry : ListEntries(RegListValues(key_, HKEY_CURRENT_USER), count)) {
+    // as 99999, and asking for each of those numbers one by one would freeze the window. Read
+    // with the trigger, before its reset: a lock met here ends the tick with the trigger still
+    // set, so the next tick runs the list instead of losing it.
+    const std::vector<std::string> entries =
+        ListEntries(RegListValues(key_, HKEY_CURRENT_USER), count);
+    // Reset before the run, so that a script setting it again meanwhile gets another run.
+    RegWriteInteger(key_, triggerResetName_, TriggerIdle, HKEY_CURRENT_USER);
+    for (const std::string& entry : entries) {
         if (!ParseStringCommand(entry, args_))
             continue;
         Load(args_);

@@ -81,7 +81,7 @@ protected:
         SetPauseHook([this](double s) { pauses.push_back(s); });
         links.argv0 = (r / "set" / "Keys").string();
         links.interpreterLocations = {r / "ahk"};
-        links.screen = {1920, 1080, [] { return WorkArea{0, 0, 1920, 1040}; }};
+        links.screen = {1920, 1080, [] { return WorkArea{0, 0, 1920, 1040}; }, {}};
     }
     void TearDown() override {
         SetMessageHook({});

@@ -9,7 +9,8 @@
 namespace tolvane::test {
 
 // Runs the event loop until `pred` holds or `ms` milliseconds have passed; whether it held.
-template <class Pred> bool WaitFor(Pred pred, int ms = 3000) {
+// The default deadline holds on a loaded machine, where a window manager can take seconds.
+template <class Pred> bool WaitFor(Pred pred, int ms = 10000) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {

@@ -609,20 +609,33 @@ namespace {
 // Runs `row` on each row the listing `list` gives for the key at `keyPath`; nothing when the
 // hive cannot be opened or the key does not exist. Key lookup and listing run in one
 // transaction, so a concurrent delete cannot split them.
+//
+// Inside a poller's tick a lock ends the tick (RegistryBusy) like any other read there: a
+// listing cut short by a lock would otherwise pass for a key with fewer values.
 template <class Row> void ForEachRowOfKey(const std::string& keyPath, Stmt list, Row row) {
     Hive& hive = Hive::Get();
     if (!hive.Open())
         return;
     bool own = !hive.InTransaction() && hive.Exec("BEGIN");
+    bool locked = false;
     int64_t key = FindKey(hive, LowerKeyPath(keyPath));
+    if (key < 0)
+        locked = IsLockCode(sqlite3_extended_errcode(hive.Db()));
     if (key > 0) {
         StmtScope s(hive.Prepared(list));
         sqlite3_bind_int64(s.get(), 1, key);
-        while (sqlite3_step(s.get()) == SQLITE_ROW)
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
             row(s.get());
+        if (rc != SQLITE_DONE)
+            locked = IsLockCode(sqlite3_extended_errcode(hive.Db()));
     }
     if (own)
-        hive.Exec("COMMIT");
+        hive.Exec(locked ? "ROLLBACK" : "COMMIT");
+    if (locked && g_poll) {
+        hive.EndPollRead();
+        FailBusy(hive, "cannot list key " + Quoted(keyPath));
+    }
 }
 
 } // namespace

@@ -106,12 +106,15 @@ QRect WindowPlace::Geometry() {
     const std::optional<QRect> real = viewableGeometry(*window_);
     if (!real || *real == toolkit)
         return toolkit;
-    // The program's own change still on its way to the window manager: what it asked for is
-    // where the window goes (a late report of the old place must not undo it).
-    if (*real != requested_ && ownChange_.elapsed() < kOwnChangeInFlightMs)
-        return requested_;
-    // The toolkit's copy is wrong. Setting the place the window already has costs the window
-    // manager nothing and makes the copy right.
+    if (*real != requested_) {
+        // The program's own change still on its way to the window manager (a late report of
+        // the old place must not undo it): what it asked for is where the window goes. Past
+        // that, the window system's answer stands; no request is made from it, so a slow
+        // window manager never has a change taken back.
+        return ownChange_.elapsed() < kOwnChangeInFlightMs ? requested_ : *real;
+    }
+    // The window is where the program asked, and only the toolkit's copy is wrong: setting the
+    // place the window already has costs the window manager nothing and makes the copy right.
     window_->setGeometry(*real);
     return *real;
 }

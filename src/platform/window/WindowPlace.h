@@ -21,8 +21,8 @@ namespace tolvane {
 // The window's place and size in device pixels on the screen: as the window system has it
 // while the window is mapped (unless a change the program just asked for is still on its way
 // to the window manager), else as the program last set it. A window that has no native window
-// yet, or a program without an X11 display, gives the toolkit's geometry. Puts the toolkit's
-// copy right when the window system disagrees with it.
+// yet, or a program without an X11 display, gives the toolkit's geometry. When the window is
+// where the program asked and only the toolkit's copy says otherwise, puts the copy right.
 QRect WindowGeometry(QWidget& window);
 
 // Keeps one top-level window's toolkit geometry in step with the window system: after every
