@@ -2,7 +2,10 @@
 # Runs every benchmark and prints one table: figure, goal, measured (median, min, max over the
 # runs) and the peer where there is one (the on-screen keyboard `onboard`, started the same
 # way under the same X server, at the same time as our program's idle runs). Ratios come from
-# one run on the same machine; absolute times say little on a loaded one.
+# one run on the same machine; absolute times say little on a loaded one. The peer is
+# measured where the Debian package onboard is installed (`apt-get install onboard`; the
+# tests do not need it, so scripts/install-deps.sh leaves it out) and skipped with a note
+# otherwise.
 #
 #   bench/run-all.sh [BUILD_DIR]        (default: build; built targets: see `targets` below)
 #

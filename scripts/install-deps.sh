@@ -12,7 +12,6 @@ PACKAGES=(
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils
   libgl1-mesa-dri mesa-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-wine imagemagick
-  onboard  # the peer of bench/run-all.sh (skipped when missing)
 )
 
 missing=()

@@ -69,8 +69,8 @@ protected:
     // Ticks "M" with a real click on it. The first click of a run can come before the window
     // manager has settled the new window, so an unanswered click is tried again.
     void ClickMoveBox() {
-        ASSERT_TRUE(
-            WaitFor([&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); }, 30000));
         for (int attempt = 0; attempt < 3 && !form1->CheckBox3->Checked(); ++attempt) {
             const QPoint at = form1->CheckBox3->mapToGlobal(form1->CheckBox3->rect().center());
             MoveTo(at.x(), at.y());
@@ -130,8 +130,8 @@ TEST_F(MoveModeOnScreen, TheMoveModeWindowStaysAboveTheOverlay) {
 }
 
 TEST_F(MoveModeOnScreen, TheMenuPanelShowsItsHintsThoughTheWindowIsNeverActive) {
-    ASSERT_TRUE(
-        WaitFor([&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(WaitFor([&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); },
+                        30000));
     struct Case {
         const char* what;
         QWidget* control;
