@@ -25,6 +25,10 @@ constexpr int kOwnChangeInFlightMs = 1000;
 constexpr int kSettleMs = 50;
 // How many settle periods a shown window waits for its frame before it is fitted without.
 constexpr int kFrameWaits = 200;
+// How often a request the window system has not shown yet is asked again.
+constexpr int kMaxReasks = 5;
+// How long a request may stay unseen before it is asked again (times the asks so far + 1).
+constexpr int kReaskAfterMs = 300;
 
 // The window's place on the root window and its size, while it is viewable (it and every
 // ancestor mapped); nothing otherwise, or when the window went away meanwhile. The window
@@ -67,6 +71,18 @@ std::optional<QRect> viewableGeometry(QWidget& w) {
 
 } // namespace
 
+void WindowPlace::askAgain() {
+    Display* dpy = x11::AppDisplay();
+    if (dpy == nullptr || !window_->testAttribute(Qt::WA_WState_Created))
+        return;
+    const QRect r = requested_;
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    XMoveResizeWindow(dpy, static_cast<Window>(window_->winId()), r.x(), r.y(),
+                      static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()));
+    XFlush(dpy);
+}
+
 WindowPlace::WindowPlace(QWidget* window)
     : QObject(window), window_(window), requested_(window->geometry()) {
     ownChange_.start();
@@ -87,6 +103,8 @@ bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
             } else {
                 requested_ = window_->geometry();
                 ownChange_.restart();
+                requestSeen_ = false;
+                reasks_ = 0;
             }
             break;
         case QEvent::Show:
@@ -122,7 +140,25 @@ QRect WindowPlace::Geometry() {
 void WindowPlace::settle() {
     if (!window_->isVisible())
         return;
-    const bool mapped = viewableGeometry(*window_).has_value();
+    const std::optional<QRect> real = viewableGeometry(*window_);
+    const bool mapped = real.has_value();
+    if (real && *real == requested_)
+        requestSeen_ = true;
+    // A frameless window given a new place while hidden can be mapped where it stood before:
+    // on a busy machine the toolkit's request and a late report of the old place cross under
+    // a reparenting window manager, and the toolkit then maps it on the old place. Until the
+    // window has been seen where the program last asked, that place is asked of the window
+    // system again, directly, a few times. A window the user moved afterwards (the request
+    // was seen) is left where the user put it.
+    if (real && !requestSeen_ && reasks_ < kMaxReasks &&
+        window_->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        // Give the first request its time; ask again only once it is overdue.
+        if (ownChange_.elapsed() >= kReaskAfterMs * (reasks_ + 1)) {
+            ++reasks_;
+            askAgain();
+        }
+        settleTimer_.start();
+    }
     (void)Geometry();
     if (!fitPending_)
         return;

@@ -45,6 +45,8 @@ protected:
 
 private:
     void settle();
+    // Asks the window system directly for the place last requested.
+    void askAgain();
 
     QWidget* window_;
     // The program's own last change of place or size: what it asked for, and when.
@@ -54,6 +56,8 @@ private:
     bool keepInWorkArea_ = false;
     bool fitPending_ = false; // shown, not yet fitted with its frame
     int frameWaits_ = 0;
+    bool requestSeen_ = true; // the window system has shown the window where last asked
+    int reasks_ = 0;          // times the last request was asked again
 };
 
 // Starts keeping `window` in step from now on (idempotent); WindowGeometry does it too.
