@@ -50,13 +50,7 @@ std::string ReadBytes(const fs::path& path) {
 // The key set "Keys": one key whose script and the start script write under the key set's
 // own registry key; the interpreter beside the program, as a user lays a key set out.
 void LayOutKeys(KeySetFixture& f) {
-    f.keys.Setting(1, "0");
-    f.keys.Setting(2, "0");
-    f.keys.Setting(3, "400");
-    f.keys.Setting(4, "300");
-    f.keys.Setting(6, "0");  // no auto-hide
-    f.keys.Setting(19, "1"); // the menu panel shown
-    f.keys.Setting(26, "1"); // and pinned open
+    f.keys.PinnedMenuPanelAtTopLeft();
     KeySpec key;
     key.picture = "1 pictures\\red.png";
     key.width = "300";

@@ -18,13 +18,7 @@ constexpr std::chrono::milliseconds kHover{500};
 
 TEST(MenuPanelProgram, RestartStartsTheRestartScriptAndQuitEndsTheProgram) {
     KeySetFixture f("Panel");
-    f.keys.Setting(1, "0");
-    f.keys.Setting(2, "0");
-    f.keys.Setting(3, "400");
-    f.keys.Setting(4, "300");
-    f.keys.Setting(6, "0");  // no auto-hide
-    f.keys.Setting(19, "1"); // the menu panel shown
-    f.keys.Setting(26, "1"); // and pinned open
+    f.keys.PinnedMenuPanelAtTopLeft();
     KeySpec key;
     key.picture = "1 pictures\\red.png";
     f.keys.keys = {key};

@@ -82,6 +82,16 @@ KeyFileBuilder::KeyFileBuilder() {
     startScript = {"; start script of the test set", "MsgBox, started"};
 }
 
+void KeyFileBuilder::PinnedMenuPanelAtTopLeft() {
+    Setting(1, "0");
+    Setting(2, "0");
+    Setting(3, "400");
+    Setting(4, "300");
+    Setting(6, "0");  // no auto-hide
+    Setting(19, "1"); // the menu panel shown
+    Setting(26, "1"); // and pinned open
+}
+
 std::string KeyFileBuilder::SettingsLine() const {
     if (!settingsLine.empty())
         return settingsLine;

@@ -59,6 +59,9 @@ struct KeyFileBuilder {
     std::string lineEnd = "\r\n";
 
     void Setting(int n, const std::string& value) { settings.at(n - 1) = value; }
+    // The window at the screen's top-left, 400 x 300, no auto-hide, with the menu panel shown
+    // and pinned open: its letters can be clicked at once.
+    void PinnedMenuPanelAtTopLeft();
     std::string SettingsLine() const;
     std::vector<std::string> Lines() const;
     std::string Text() const; // Lines() each followed by lineEnd
