@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
     KeySetFixture f(keys > 0 ? "Idle Keys" : "Demo");
     if (keys > 0) {
         for (int k = 0; k < keys; ++k) {
-            KeySpec spec;
-            spec.x = std::to_string(-400 + (k % 40) * 20);
-            spec.y = std::to_string(-200 + (k / 40) * 8);
-            spec.width = spec.height = "15";
-            spec.script = {"; key " + std::to_string(k + 1)};
-            f.keys.keys.push_back(spec);
+            KeySpec key;
+            key.x = std::to_string(-400 + (k % 40) * 20);
+            key.y = std::to_string(-200 + (k / 40) * 8);
+            key.width = key.height = "15";
+            key.script = {"; key " + std::to_string(k + 1)};
+            f.keys.keys.push_back(key);
         }
         f.Write();
     } else {

@@ -107,13 +107,13 @@ TEST(CloneProgram, CreateNewMakesAKeySetThatStartsOnItsOwn) {
               std::string::npos);
 
     // The clone, started from its own folder as a user would.
-    RunSpec spec;
-    spec.argv = {(music / "Music").string()};
-    spec.startDir = music;
-    spec.env = f.Environment();
-    spec.outputDir = f.Root() / "run-music";
-    fs::create_directories(spec.outputDir);
-    ProgramRun clone(spec);
+    RunSpec cloneRun;
+    cloneRun.argv = {(music / "Music").string()};
+    cloneRun.startDir = music;
+    cloneRun.env = f.Environment();
+    cloneRun.outputDir = f.Root() / "run-music";
+    fs::create_directories(cloneRun.outputDir);
+    ProgramRun clone(cloneRun);
     ASSERT_TRUE(clone.WaitFor([&] {
         return hive.String(Hive::KeySetKey("Music"), "started") == "yes";
     })) << clone.Stderr();

@@ -16,17 +16,17 @@ TEST(RunDemoScript, WithoutADisplaySaysSoBeforeBuilding) {
     ASSERT_NE(source, nullptr);
     const fs::path build = place.Root() / "build";
 
-    RunSpec spec;
-    spec.argv = {"/bin/bash", (fs::path(source) / "scripts" / "run-demo.sh").string()};
-    spec.executable = "/bin/bash";
-    spec.startDir = place.Root();
-    spec.env = {{"PATH", std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"},
-                {"HOME", place.HomeDir().string()},
-                {"TOLVANE_BUILD_DIR", build.string()}};
-    spec.outputDir = place.Root() / "run";
-    fs::create_directories(spec.outputDir);
+    RunSpec demoRun;
+    demoRun.argv = {"/bin/bash", (fs::path(source) / "scripts" / "run-demo.sh").string()};
+    demoRun.executable = "/bin/bash";
+    demoRun.startDir = place.Root();
+    demoRun.env = {{"PATH", std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"},
+                   {"HOME", place.HomeDir().string()},
+                   {"TOLVANE_BUILD_DIR", build.string()}};
+    demoRun.outputDir = place.Root() / "run";
+    fs::create_directories(demoRun.outputDir);
     fs::create_directories(place.HomeDir());
-    ProgramRun run(spec);
+    ProgramRun run(demoRun);
     ASSERT_TRUE(run.WaitForExit(std::chrono::seconds(10)));
     EXPECT_TRUE(run.Exit()->exited);
     EXPECT_EQ(run.Exit()->code, 1);

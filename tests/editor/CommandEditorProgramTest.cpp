@@ -215,15 +215,15 @@ TEST(CommandEditorProgram, TheWizardsBlockPutsThePicturesOnTheirKeys) {
     const std::string script = keyFile.substr(open + 5, close - open - 5);
     ASSERT_NE(script.find("LoadMultiPicture,0Loop,2"), std::string::npos) << script;
     std::ofstream(f.Root() / "block.ahk", std::ios::binary) << script;
-    RunSpec spec;
+    RunSpec blockRun;
     const char* build = std::getenv("TOLVANE_BUILD_DIR");
-    spec.executable = fs::path(build ? build : ".") / "tools" / "ahk" / "tolvane-ahk";
-    spec.argv = {spec.executable.string(), (f.Root() / "block.ahk").string()};
-    spec.startDir = f.StartDir();
-    spec.env = f.Environment();
-    spec.outputDir = f.Root() / "block-run";
-    fs::create_directories(spec.outputDir);
-    ProgramRun block(spec);
+    blockRun.executable = fs::path(build ? build : ".") / "tools" / "ahk" / "tolvane-ahk";
+    blockRun.argv = {blockRun.executable.string(), (f.Root() / "block.ahk").string()};
+    blockRun.startDir = f.StartDir();
+    blockRun.env = f.Environment();
+    blockRun.outputDir = f.Root() / "block-run";
+    fs::create_directories(blockRun.outputDir);
+    ProgramRun block(blockRun);
     ASSERT_TRUE(block.WaitForExit());
     EXPECT_EQ(block.Exit()->code, 0) << block.Stderr();
 
