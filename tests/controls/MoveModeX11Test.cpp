@@ -45,6 +45,29 @@ std::vector<WId> Stacking() {
     return ids;
 }
 
+// Whether the X server shows the window (it and its frame mapped). Asked of the server rather
+// than of the toolkit's exposure flag, which a busy machine can leave unset for a window the
+// server shows.
+bool Viewable(const QWidget& w) {
+    QProcess p;
+    p.start("xwininfo", {"-id", QString::number(w.winId())});
+    p.waitForFinished(5000);
+    return QString::fromLatin1(p.readAllStandardOutput()).contains("Map State: IsViewable");
+}
+
+// Whether the window manager has let go of the window: no longer viewable and no WM_STATE
+// of a managed window. A window mapped again before that can be left unmapped by a
+// reparenting window manager that is still unmanaging it.
+bool Withdrawn(const QWidget& w) {
+    if (Viewable(w))
+        return false;
+    QProcess p;
+    p.start("xprop", {"-id", QString::number(w.winId()), "WM_STATE"});
+    p.waitForFinished(5000);
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    return !out.contains("Normal") && !out.contains("Iconic");
+}
+
 // Whether `upper` lies above `lower`.
 bool Above(const QWidget& upper, const QWidget& lower) {
     const std::vector<WId> ids = Stacking();
@@ -59,6 +82,7 @@ protected:
         ControlsFixture::SetUp();
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
         form1->hide();
+        ASSERT_TRUE(WaitFor([&] { return Withdrawn(*form1); }, 30000));
         MakeFramelessNoFocus(form1.get());
         form1->setGeometry(100, 50, 400, 300);
         form1->show();
@@ -69,8 +93,7 @@ protected:
     // Ticks "M" with a real click on it. The first click of a run can come before the window
     // manager has settled the new window, so an unanswered click is tried again.
     void ClickMoveBox() {
-        ASSERT_TRUE(WaitFor(
-            [&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return Viewable(*form1); }, 30000));
         for (int attempt = 0; attempt < 3 && !form1->CheckBox3->Checked(); ++attempt) {
             const QPoint at = form1->CheckBox3->mapToGlobal(form1->CheckBox3->rect().center());
             MoveTo(at.x(), at.y());
@@ -130,8 +153,7 @@ TEST_F(MoveModeOnScreen, TheMoveModeWindowStaysAboveTheOverlay) {
 }
 
 TEST_F(MoveModeOnScreen, TheMenuPanelShowsItsHintsThoughTheWindowIsNeverActive) {
-    ASSERT_TRUE(WaitFor([&] { return form1->windowHandle() && form1->windowHandle()->isExposed(); },
-                        30000));
+    ASSERT_TRUE(WaitFor([&] { return Viewable(*form1); }, 30000));
     struct Case {
         const char* what;
         QWidget* control;
