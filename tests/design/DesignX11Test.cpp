@@ -20,6 +20,14 @@ namespace {
 
 using tolvane::test::WaitFor;
 
+// What the toolkit and the window system say of a window's place, for a failure's message.
+std::string Where(QWidget& w) {
+    const QRect f = w.frameGeometry(), g = w.geometry(), r = WindowGeometry(w);
+    return "frame " + std::to_string(f.x()) + "," + std::to_string(f.y()) + " client " +
+           std::to_string(g.x()) + "," + std::to_string(g.y()) + " window system " +
+           std::to_string(r.x()) + "," + std::to_string(r.y());
+}
+
 class DesignOnScreen : public DesignFixture {
 protected:
     void SetUp() override {
@@ -30,7 +38,12 @@ protected:
         form1->show();
         CreateDesignWindow();
         form3->show();
-        ASSERT_TRUE(WaitFor([&] { return form1->isVisible() && form3->isVisible(); }));
+        // Framed first: a move asked before the window manager reports the frame is taken as
+        // the client's place, and the frame then stands above and left of where the test asked.
+        ASSERT_TRUE(WaitFor([&] {
+            return form1->isVisible() && form3->isVisible() &&
+                   form3->frameGeometry() != form3->geometry();
+        }));
     }
 };
 
@@ -78,7 +91,7 @@ TEST_F(DesignOnScreen, TouchDelayTicksTouchScreenAndWritesBothGlobalValues) {
 // follows the pointer, also while the window manager is still catching up with the moves.
 TEST_F(DesignOnScreen, DraggingThePanelMovesTheWindowWithThePointer) {
     form3->move(200, 150);
-    ASSERT_TRUE(WaitFor([&] { return form3->pos() == QPoint(200, 150); }));
+    ASSERT_TRUE(WaitFor([&] { return form3->pos() == QPoint(200, 150); })) << Where(*form3);
     test::RunFor(200);
     const QPoint start = form3->pos();
     // A point of Panel4 not covered by another control.
@@ -108,7 +121,8 @@ TEST_F(DesignOnScreen, DraggingThePanelMovesTheWindowWithThePointer) {
 // it there again, frame included.
 TEST_F(DesignOnScreen, TheNextCreationOpensWhereTheWindowWasHidden) {
     form3->move(321, 123);
-    ASSERT_TRUE(WaitFor([&] { return form3->frameGeometry().topLeft() == QPoint(321, 123); }));
+    ASSERT_TRUE(WaitFor([&] { return form3->frameGeometry().topLeft() == QPoint(321, 123); }))
+        << Where(*form3);
     form3->hide();
     EXPECT_EQ(RegReadInteger(kPlaceKey, "rememberpos", HKEY_CURRENT_USER), 1);
     EXPECT_EQ(RegReadInteger(kPlaceKey, "Left", HKEY_CURRENT_USER), 321);
