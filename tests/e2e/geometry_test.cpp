@@ -1,13 +1,15 @@
 // The real program's windows under a window manager are where the program thinks they are: with
 // auto-hide on, the window collapses behind its picture, comes back from it, and then stays up
 // while the pointer works over the keys, round after round; and the key-hint popup comes up
-// under the pointer, which it can only do when the program knows where its window is.
+// under the pointer, which it can only do when the program knows where its window is; so does
+// the right-click menu.
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
 #include "e2e_support/XWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -148,6 +150,34 @@ TEST(WindowGeometry, AutoHideReturnsAndStaysUpWhileThePointerWorksOverTheKeys) {
         << "no hint popup at " << hoverX << "," << hoverY + 20 << "\n"
         << Describe(run);
     EXPECT_TRUE(ViewableAt(id, kLeft, kTop, kWidth, kHeight));
+
+    // A right click anywhere on the view opens the menu with its top-left corner at the
+    // pointer, not at the click's place inside the window taken as a screen place.
+    const QPoint clicks[] = {{kLeft + 30, kTop + 40},
+                             {kLeft + kWidth - 40, kTop + kHeight - 30},
+                             {insideX - 25, insideY + 15}};
+    for (const QPoint& at : clicks) {
+        SCOPED_TRACE("right click at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+        ASSERT_TRUE(RightClickAt(at.x(), at.y()));
+        std::optional<XWindow> menu;
+        EXPECT_TRUE(run.WaitFor(
+            [&] {
+                menu.reset();
+                for (const XWindow& w : run.Windows())
+                    if (w.id != id && w.viewable && std::abs(w.x - at.x()) <= 3 &&
+                        std::abs(w.y - at.y()) <= 3)
+                        menu = w;
+                return menu.has_value();
+            },
+            10s))
+            << "no menu at the pointer\n"
+            << Describe(run);
+        ASSERT_TRUE(PressEscape());
+        if (menu) {
+            ASSERT_TRUE(run.WaitFor([&] { return !Viewable(menu->id); }, 10s))
+                << "the menu did not close";
+        }
+    }
     EXPECT_TRUE(f.Messages().empty());
 }
 

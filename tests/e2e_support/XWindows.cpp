@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdlib>
 #include <memory>
@@ -188,18 +189,41 @@ QImage CaptureWindow(const XWindow& w) {
     return CaptureScreen(w.x, w.y, w.width, w.height);
 }
 
-bool ClickAt(int x, int y, std::chrono::milliseconds hover) {
+namespace {
+
+bool ClickWith(unsigned button, int x, int y, std::chrono::milliseconds hover) {
     const DisplayPtr d = Open();
     if (!d)
         return false;
     XTestFakeMotionEvent(d.get(), -1, x, y, 0);
     XFlush(d.get());
     std::this_thread::sleep_for(hover);
-    XTestFakeButtonEvent(d.get(), 1, True, 0);
+    XTestFakeButtonEvent(d.get(), button, True, 0);
     XFlush(d.get());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(d.get(), 1, False, 0);
+    XTestFakeButtonEvent(d.get(), button, False, 0);
     XFlush(d.get());
+    return true;
+}
+
+} // namespace
+
+bool ClickAt(int x, int y, std::chrono::milliseconds hover) {
+    return ClickWith(1, x, y, hover);
+}
+
+bool RightClickAt(int x, int y) {
+    return ClickWith(3, x, y, std::chrono::milliseconds(100));
+}
+
+bool PressEscape() {
+    const DisplayPtr d = Open();
+    if (!d)
+        return false;
+    const KeyCode escape = XKeysymToKeycode(d.get(), XK_Escape);
+    XTestFakeKeyEvent(d.get(), escape, True, 0);
+    XTestFakeKeyEvent(d.get(), escape, False, 0);
+    XSync(d.get(), False);
     return true;
 }
 

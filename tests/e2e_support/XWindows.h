@@ -40,6 +40,10 @@ QImage CaptureScreen(int x, int y, int width, int height);
 // `hover` (the program may react to the pointer first), then the button goes down and, 100 ms
 // later, up. False without a display.
 bool ClickAt(int x, int y, std::chrono::milliseconds hover = std::chrono::milliseconds(100));
+// The same with the right button, after 100 ms of rest.
+bool RightClickAt(int x, int y);
+// A press and release of the Escape key, to whatever window has the keyboard (or grabs it).
+bool PressEscape();
 
 // A user's pointer moving to (x, y) on the root window, without a click. False without a
 // display.
