@@ -45,14 +45,31 @@ std::vector<WId> Stacking() {
     return ids;
 }
 
-// Whether the X server shows the window (it and its frame mapped). Asked of the server rather
-// than of the toolkit's exposure flag, which a busy machine can leave unset for a window the
-// server shows.
-bool Viewable(const QWidget& w) {
+// What the X server says of the window (xwininfo's report), asked of the server rather than
+// of the toolkit, whose copy a busy machine can leave behind.
+QString ServerReport(const QWidget& w) {
     QProcess p;
     p.start("xwininfo", {"-id", QString::number(w.winId())});
     p.waitForFinished(5000);
-    return QString::fromLatin1(p.readAllStandardOutput()).contains("Map State: IsViewable");
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+// Whether the X server shows the window (it and its frame mapped).
+bool Viewable(const QWidget& w) {
+    return ServerReport(w).contains("Map State: IsViewable");
+}
+
+// Whether the X server shows the window at `place`, so that a click aimed by the toolkit's
+// coordinates lands where the test means it.
+bool ShownAt(const QWidget& w, const QRect& place) {
+    const QString report = ServerReport(w);
+    auto field = [&](const QString& name) {
+        const qsizetype at = report.indexOf(name + ":");
+        return at < 0 ? -1 : report.mid(at + name.size() + 1).section('\n', 0, 0).trimmed().toInt();
+    };
+    return report.contains("Map State: IsViewable") &&
+           QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                 field("Height")) == place;
 }
 
 // Whether the window manager has let go of the window: no longer viewable and no WM_STATE
@@ -90,16 +107,14 @@ protected:
         Settle(300);
     }
 
-    // Ticks "M" with a real click on it. The first click of a run can come before the window
-    // manager has settled the new window, so an unanswered click is tried again.
+    // Ticks "M" with a real click on it, once the window stands where the test placed it.
     void ClickMoveBox() {
-        ASSERT_TRUE(WaitFor([&] { return Viewable(*form1); }, 30000));
-        for (int attempt = 0; attempt < 3 && !form1->CheckBox3->Checked(); ++attempt) {
-            const QPoint at = form1->CheckBox3->mapToGlobal(form1->CheckBox3->rect().center());
-            MoveTo(at.x(), at.y());
-            Pointer({"click", "1"});
-            WaitFor([&] { return form1->CheckBox3->Checked(); }, 1000);
-        }
+        ASSERT_TRUE(WaitFor([&] { return ShownAt(*form1, QRect(100, 50, 400, 300)); }, 30000))
+            << ServerReport(*form1).toStdString();
+        const QPoint at = QPoint(100, 50) +
+                          form1->CheckBox3->mapTo(form1.get(), form1->CheckBox3->rect().center());
+        MoveTo(at.x(), at.y());
+        Pointer({"click", "1"});
         ASSERT_TRUE(WaitFor([&] { return form1->CheckBox3->Checked() && form5->isVisible(); }));
         ASSERT_TRUE(WaitFor([&] { return form5->geometry() == QRect(100, 50, 400, 300); }))
             << form5->x() << "," << form5->y();
