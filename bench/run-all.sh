@@ -69,6 +69,7 @@ for set in demo 2000; do
   [ "$set" = 2000 ] && args=(--keys 1999)
   : >"$out/cpu.$set"
   : >"$out/rss.$set"
+  : >"$out/wake.$set"
   : >"$out/peer-cpu"
   : >"$out/peer-rss"
   for _ in $(seq "$runs"); do
@@ -79,6 +80,7 @@ for set in demo 2000; do
     wait
     echo "$line" | sed -n 's/.*: \([0-9.]*\) % of a core.*/\1/p' >>"$out/cpu.$set"
     echo "$line" | sed -n 's/.*resident \([0-9-]*\) MB.*/\1/p' >>"$out/rss.$set"
+    echo "$line" | sed -n 's/.* \([0-9.]*\) wake-ups\/s.*/\1/p' >>"$out/wake.$set"
     if [ "$set" = demo ] && [ ! -s "$out/peer" ] && command -v onboard >/dev/null; then
       notes+=("onboard ended before its idle stretch was measured")
     elif [ "$set" = demo ]; then
@@ -98,6 +100,7 @@ for set in demo 2000; do
   fi
   row "idle CPU, $set, ${warmup}->$((warmup + seconds)) s" "<= 0.2 % of a core" \
     "$(stats "$out/cpu.$set" " %")" "$peer"
+  row "idle wake-ups a second (every thread), $set" "-" "$(stats "$out/wake.$set" "/s")" "-"
   goal="<= 120 MB"
   [ "$set" = 2000 ] && goal="<= 160 MB"
   row "resident memory at $((warmup + seconds)) s, $set" "$goal" "$(stats "$out/rss.$set" " MB")" \

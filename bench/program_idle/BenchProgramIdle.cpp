@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,6 +45,22 @@ double CpuSeconds(pid_t pid) {
             stime = std::stoull(field);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Voluntary context switches of every thread of the process: how often it went to sleep, so
+// about how often something woke it.
+long long Wakeups(pid_t pid) {
+    long long sum = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream in(task.path() / "status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                sum += std::atoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
+    }
+    return sum;
 }
 
 } // namespace
@@ -84,8 +101,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_program_idle: program pid %d\n", static_cast<int>(run.Pid()));
     std::this_thread::sleep_for(std::chrono::seconds(warmup));
     const double before = CpuSeconds(run.Pid());
+    const long long wakesBefore = Wakeups(run.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double after = CpuSeconds(run.Pid());
+    const long long wakesAfter = Wakeups(run.Pid());
     const std::optional<long> rss = run.StatusKb("VmRSS");
     if (before < 0 || after < 0 || !run.Running()) {
         std::fprintf(stderr, "bench_program_idle: the program ended\n%s", run.Stderr().c_str());
@@ -93,9 +112,10 @@ int main(int argc, char** argv) {
     }
     const double percent = 100.0 * (after - before) / seconds;
     std::printf("idle CPU, %s, %d->%d s after the window: %.3f %% of a core (goal 0.2 %%), "
-                "resident %ld MB\n",
+                "resident %ld MB, %.1f wake-ups/s\n",
                 keys > 0 ? (std::to_string(keys) + " keys").c_str() : "demo", warmup,
-                warmup + seconds, percent, rss ? *rss / 1024 : -1L);
+                warmup + seconds, percent, rss ? *rss / 1024 : -1L,
+                double(wakesAfter - wakesBefore) / seconds);
     run.Stop();
     return percent > 0.5 ? 2 : 0;
 }

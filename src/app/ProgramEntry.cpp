@@ -5,6 +5,7 @@
 #include "channel/MainControls.h"
 #include "channel/MixPoller.h"
 #include "channel/PictureChannels.h"
+#include "channel/PollerSleep.h"
 #include "channel/Sounds.h"
 #include "channel/Taskbar.h"
 #include "channel/WindowCommands.h"
@@ -298,6 +299,19 @@ int RunProgram(int argc, char** argv) {
     ui::RunGuarded([&] {
         InstallMainControls(*Form1, *Form3, *Form7, *Form8, InstallMoveMode(*Form1, *Form4, *Form5),
                             MainControlsLinksFor(*Form1, [] { return KeySetScriptPlace(); }));
+    });
+    // The pollers whose ticks only act on what a script wrote sleep while the hive is still
+    // (the window command timer follows the pointer as well, so it never sleeps). Without a
+    // watch on the hive they poll as before.
+    ui::RunGuarded([&] {
+        auto* sleep = new PollerSleep(
+            {Form1->Timermix, Form1->SoundTimer1, Form1->Timerhideshowmovesizeturnkey,
+             Form1->Timerhideshowmovesizeturnkey2, Form1->Timerhideshowmovesizeturnkey3,
+             Form1->Timerhideshowmovesizeturnkey4, Form1->Timerhideshowmovesizeturnkey5,
+             Form1->Timerloadpicture, Form1->Timerloadpicture2, Form1->Timerloadpicture3,
+             Form1->Timerloadpicture4, Form1->Timerloadpicture5},
+            Form1);
+        sleep->Start(RegHivePath());
     });
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});

@@ -1,5 +1,6 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/Messages.h"
+#include "support/WaitFor.h"
 #include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +97,59 @@ TEST(Timer, ErrorInHandlerBecomesOneMessageAndTheTimerGoesOn) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], ProgramCaption() + "|error, ?");
     EXPECT_GE(ticks, 3);
+}
+
+TEST(Timer, ASleepingTimerStaysEnabledWithoutTickingAndTicksAtOnceWhenWoken) {
+    // Each case puts an enabled, ticking timer to sleep, does `then`, and shows whether it
+    // ticks again. The interval is long, so a tick within the deadline comes from waking, not
+    // from the interval.
+    struct Case {
+        const char* what;
+        std::function<void(ui::Timer&)> then;
+        bool ticks;
+    };
+    const Case cases[] = {
+        {"left asleep", [](ui::Timer&) {}, false},
+        {"given a new interval while asleep", [](ui::Timer& t) { t.SetInterval(20000); }, false},
+        {"enabled again while asleep", [](ui::Timer& t) { t.SetEnabled(true); }, false},
+        {"woken", [](ui::Timer& t) { t.SetDormant(false); }, true},
+        {"disabled and enabled while asleep",
+         [](ui::Timer& t) {
+             t.SetEnabled(false);
+             t.SetEnabled(true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::App();
+        ui::Timer t(nullptr, 10);
+        int ticks = 0;
+        t.OnTimer = [&] { ++ticks; };
+        t.SetEnabled(true);
+        ASSERT_TRUE(test::WaitFor([&] { return ticks >= 1; }, 5000));
+        t.SetInterval(10000);
+        t.SetDormant(true);
+        EXPECT_TRUE(t.Enabled());
+        EXPECT_TRUE(t.Dormant());
+        // A short interval again: awake, it would tick many times while the yardstick runs.
+        t.SetInterval(10);
+        const int asleep = ticks;
+        const unsigned long long counted = t.Ticks();
+        c.then(t);
+        if (c.ticks) {
+            EXPECT_TRUE(test::WaitFor([&] { return ticks > asleep; }, 5000));
+            EXPECT_FALSE(t.Dormant());
+            EXPECT_EQ(t.Ticks(), counted + static_cast<unsigned long long>(ticks - asleep));
+        } else {
+            // Ten ticks of a 10 ms yardstick timer, however late the loaded machine runs them.
+            QTimer yardstick;
+            int yard = 0;
+            QObject::connect(&yardstick, &QTimer::timeout, [&] { ++yard; });
+            yardstick.start(10);
+            ASSERT_TRUE(test::WaitFor([&] { return yard >= 10; }, 5000));
+            EXPECT_EQ(ticks, asleep);
+            EXPECT_TRUE(t.Dormant());
+        }
+    }
 }

@@ -4,7 +4,33 @@ namespace tolvane::ui {
 
 Timer::Timer(QObject* parent, int interval) : QObject(parent), interval_(interval) {
     timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] { OnTimer.Dispatch(); });
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+void Timer::tick() {
+    ++ticks_;
+    OnTimer.Dispatch();
+}
+
+void Timer::SetDormant(bool dormant) {
+    if (dormant == dormant_)
+        return;
+    dormant_ = dormant;
+    if (dormant_) {
+        timer_.stop();
+        return;
+    }
+    if (!enabled_)
+        return;
+    restart();
+    // Queued: the waker may be in the middle of its own work.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (enabled_ && !dormant_ && interval_ > 0)
+                tick();
+        },
+        Qt::QueuedConnection);
 }
 
 void Timer::SetCoalesced() {
@@ -23,15 +49,16 @@ void Timer::SetEnabled(bool enabled) {
     if (enabled == enabled_)
         return;
     enabled_ = enabled;
-    if (enabled_)
+    if (enabled_) {
+        dormant_ = false;
         restart();
-    else
+    } else
         timer_.stop();
 }
 
 void Timer::restart() {
     timer_.stop();
-    if (interval_ > 0)
+    if (interval_ > 0 && !dormant_)
         timer_.start(interval_);
 }
 

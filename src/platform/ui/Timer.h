@@ -28,15 +28,27 @@ public:
     // instead of one each. Takes effect at the next start.
     void SetCoalesced();
 
+    // A sleeping timer stays enabled, keeps its interval and does not tick: its owner puts it
+    // to sleep only while a tick could find nothing to do. Waking ticks at once (as soon as
+    // the loop runs) and then keeps the interval from there. Enabling a disabled timer wakes
+    // it too, so that a timer switched on always runs.
+    void SetDormant(bool dormant);
+    bool Dormant() const { return dormant_; }
+    // Ticks run so far.
+    unsigned long long Ticks() const { return ticks_; }
+
     // Runs on every tick, guarded.
     Event<> OnTimer;
 
 private:
     void restart();
+    void tick();
 
     QTimer timer_;
     int interval_;
     bool enabled_ = false;
+    bool dormant_ = false;
+    unsigned long long ticks_ = 0;
 };
 
 } // namespace tolvane::ui
