@@ -17,6 +17,7 @@
 #include "platform/scene/Object.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Timer.h"
+#include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
 
 #include <QCursor>
@@ -326,8 +327,9 @@ std::shared_ptr<WindowCommands> InstallWindowCommands(const WindowCommandWindows
                 throw ScriptStartError("no interpreter to restart with: " + ahk.error);
             return ScriptPlace{dir.path, ahk.path.string()};
         };
+    // The auto-hide step asks where the main window is right after: both in one round trip.
     if (!links.cursorPos)
-        links.cursorPos = [] { return QCursor::pos(); };
+        links.cursorPos = [form1] { return PointerWithWindowPlace(*form1); };
     if (!links.setStaysOnTop)
         links.setStaysOnTop = [form1](bool on) { WindowStatesOf(*form1).SetStaysOnTop(on); };
     if (links.screen.width == 0 && links.screen.height == 0 && !links.screen.readWorkArea)

@@ -3,6 +3,7 @@
 #include "platform/window/Screen.h"
 #include "platform/window/X11Display.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QWidget>
 
@@ -34,8 +35,9 @@ constexpr int kReaskAfterMs = 300;
 // ancestor mapped); nothing otherwise, or when the window went away meanwhile. The window
 // timer asks this every tick: the three questions go out together and cost one round trip to
 // the X server (the window's errors come back with the answers, not to a handler), where one
-// after the other with a sync before and after cost four.
-std::optional<QRect> viewableGeometry(QWidget& w) {
+// after the other with a sync before and after cost four. With `pointer`, the pointer's place
+// on the screen is asked in the same round trip (left empty when it could not be asked).
+std::optional<QRect> viewableGeometry(QWidget& w, std::optional<QPoint>* pointer = nullptr) {
     Display* dpy = x11::AppDisplay();
     xcb_connection_t* c = x11::AppConnection();
     if (dpy == nullptr || c == nullptr || !w.testAttribute(Qt::WA_WState_Created) || !w.isWindow())
@@ -44,6 +46,9 @@ std::optional<QRect> viewableGeometry(QWidget& w) {
     // The window's root is known only from the answer; the display's default root is it on
     // every ordinary setup, and a wrong guess is asked again.
     xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(dpy));
+    xcb_query_pointer_cookie_t pointerAsked{};
+    if (pointer)
+        pointerAsked = xcb_query_pointer(c, root);
     const xcb_get_window_attributes_cookie_t attrsAsked = xcb_get_window_attributes(c, id);
     const xcb_get_geometry_cookie_t sizeAsked = xcb_get_geometry(c, id);
     xcb_translate_coordinates_cookie_t placeAsked = xcb_translate_coordinates(c, id, root, 0, 0);
@@ -53,6 +58,12 @@ std::optional<QRect> viewableGeometry(QWidget& w) {
             reply, &std::free);
     };
     xcb_generic_error_t* error = nullptr;
+    if (pointer) {
+        auto where = answer(xcb_query_pointer_reply(c, pointerAsked, &error), error);
+        if (where)
+            *pointer = QPoint(where->root_x, where->root_y);
+        error = nullptr;
+    }
     auto attrs = answer(xcb_get_window_attributes_reply(c, attrsAsked, &error), error);
     error = nullptr;
     auto size = answer(xcb_get_geometry_reply(c, sizeAsked, &error), error);
@@ -95,8 +106,12 @@ WindowPlace::WindowPlace(QWidget* window)
 bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
         switch (event->type()) {
+        case QEvent::Hide:
+            sampled_.reset();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
+            sampled_.reset();
             // Spontaneous: reported by the window system; otherwise the program's own request.
             if (event->spontaneous()) {
                 settleTimer_.start();
@@ -108,6 +123,7 @@ bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::Show:
+            sampled_.reset();
             fitPending_ = keepInWorkArea_;
             frameWaits_ = 0;
             settleTimer_.start();
@@ -119,9 +135,27 @@ bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+QPoint WindowPlace::SamplePointer() {
+    std::optional<QPoint> pointer;
+    sampled_ = viewableGeometry(*window_, &pointer);
+    // Good for the rest of the work in hand, up to the next turn of the event loop (or an
+    // earlier change of the window's place, above).
+    if (!forgetQueued_) {
+        forgetQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                forgetQueued_ = false;
+                sampled_.reset();
+            },
+            Qt::QueuedConnection);
+    }
+    return pointer ? *pointer : QCursor::pos();
+}
+
 QRect WindowPlace::Geometry() {
     const QRect toolkit = window_->geometry();
-    const std::optional<QRect> real = viewableGeometry(*window_);
+    const std::optional<QRect> real = sampled_ ? *sampled_ : viewableGeometry(*window_);
     if (!real || *real == toolkit)
         return toolkit;
     if (*real != requested_) {
@@ -191,6 +225,10 @@ WindowPlace& TrackWindowPlace(QWidget& window) {
 
 QRect WindowGeometry(QWidget& window) {
     return TrackWindowPlace(window).Geometry();
+}
+
+QPoint PointerWithWindowPlace(QWidget& window) {
+    return TrackWindowPlace(window).SamplePointer();
 }
 
 QPoint FitIntoWorkArea(QPoint place, QSize size, const QRect& workArea) {

@@ -14,6 +14,8 @@
 #include <QRect>
 #include <QTimer>
 
+#include <optional>
+
 class QWidget;
 
 namespace tolvane {
@@ -25,6 +27,12 @@ namespace tolvane {
 // where the program asked and only the toolkit's copy says otherwise, puts the copy right.
 QRect WindowGeometry(QWidget& window);
 
+// The pointer's place on the screen (as QCursor::pos gives it), asked of the window system in
+// the same round trip as `window`'s place: a caller that needs both every tick pays for one.
+// Until the event loop runs again or the window's place changes, WindowGeometry answers from
+// that same reply.
+QPoint PointerWithWindowPlace(QWidget& window);
+
 // Keeps one top-level window's toolkit geometry in step with the window system: after every
 // change the window system reports, it checks the window system's answer once the window
 // manager has settled and corrects the toolkit's copy. Made on demand by WindowGeometry and
@@ -34,6 +42,8 @@ public:
     explicit WindowPlace(QWidget* window);
 
     QRect Geometry();
+    // See PointerWithWindowPlace.
+    QPoint SamplePointer();
 
     // Once the window manager has framed the window after each showing, moves it up or left
     // just enough that the frame lies within the work area (FitIntoWorkArea). Before the first
@@ -58,6 +68,9 @@ private:
     int frameWaits_ = 0;
     bool requestSeen_ = true; // the window system has shown the window where last asked
     int reasks_ = 0;          // times the last request was asked again
+    // The window system's answer taken with the pointer, while it is still good.
+    std::optional<std::optional<QRect>> sampled_;
+    bool forgetQueued_ = false;
 };
 
 // Starts keeping `window` in step from now on (idempotent); WindowGeometry does it too.
