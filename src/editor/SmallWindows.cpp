@@ -72,6 +72,8 @@ void InstallSmallWindows(TForm6& picture, TForm8& popup, TForm1& main, int& auto
     picture.OnShow = [&picture, &main, &autohideRearm] { FormShow(picture, main, autohideRearm); };
     picture.OnResize = [&picture, &main] { FormResize(picture, main); };
     picture.Timer1->OnTimer = [&picture] { Timer1Timer(picture); };
+    // The frame is seen only on the window.
+    picture.Timer1->SleepWhileHidden(&picture);
     picture.Image2->OnMouseMove = [&picture, &main](const ui::MouseArgs&) {
         Image2MouseMove(picture, main);
     };

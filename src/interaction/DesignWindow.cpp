@@ -139,6 +139,9 @@ void InstallDesignWindowHandlers(const std::shared_ptr<DesignContext>& ctx) {
     f.OnPaint = [ctx] { ctx->form3.Timer1->SetEnabled(true); };
     f.OnShow = [ctx] { ctx->form3.Timer1->SetEnabled(true); };
     f.Timer1->OnTimer = [ctx] { DesignTimer1Timer(*ctx); };
+    // The range labels are seen only on the window: a hidden window's timer need not wake the
+    // program four times a second.
+    f.Timer1->SleepWhileHidden(&f);
     f.OnClose = [ctx] { DesignFormClose(*ctx); };
 
     auto press = [ctx](const ui::MouseArgs& a) { DesignDragPress(*ctx, a); };

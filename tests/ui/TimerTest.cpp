@@ -153,3 +153,55 @@ TEST(Timer, ASleepingTimerStaysEnabledWithoutTickingAndTicksAtOnceWhenWoken) {
         }
     }
 }
+
+TEST(Timer, ATimerOfAHiddenWindowSleepsUntilTheWindowIsShown) {
+    // Ten ticks of a 10 ms yardstick: time enough for a 10 ms timer to tick, under any load.
+    auto yardstick = [] {
+        QTimer y;
+        int n = 0;
+        QObject::connect(&y, &QTimer::timeout, [&] { ++n; });
+        y.start(10);
+        return test::WaitFor([&] { return n >= 10; }, 5000);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QWidget&, ui::Timer&)> then;
+        bool ticks;
+    };
+    const Case cases[] = {
+        {"the window stays hidden", [](QWidget&, ui::Timer&) {}, false},
+        {"the timer is enabled again while the window is hidden",
+         [](QWidget&, ui::Timer& t) {
+             t.SetEnabled(false);
+             t.SetEnabled(true);
+         },
+         false},
+        {"the window is shown", [](QWidget& w, ui::Timer&) { w.show(); }, true},
+        {"the window is shown and hidden again",
+         [](QWidget& w, ui::Timer&) {
+             w.show();
+             w.hide();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::App();
+        QWidget window;
+        // Ten seconds: a tick within the deadline is the showing's, not the interval's.
+        ui::Timer t(&window, 10000);
+        int ticks = 0;
+        t.OnTimer = [&] { ++ticks; };
+        t.SleepWhileHidden(&window);
+        t.SetEnabled(true);
+        c.then(window, t);
+        if (c.ticks) {
+            EXPECT_TRUE(test::WaitFor([&] { return ticks >= 1; }, 5000));
+        } else {
+            t.SetInterval(10);
+            ASSERT_TRUE(yardstick());
+            EXPECT_EQ(ticks, 0);
+        }
+        EXPECT_TRUE(t.Enabled());
+    }
+}

@@ -1,5 +1,7 @@
 #include "platform/ui/Timer.h"
 
+#include <QEvent>
+
 namespace tolvane::ui {
 
 Timer::Timer(QObject* parent, int interval) : QObject(parent), interval_(interval) {
@@ -20,17 +22,42 @@ void Timer::SetDormant(bool dormant) {
         timer_.stop();
         return;
     }
-    if (!enabled_)
+    wake();
+}
+
+void Timer::wake() {
+    if (!enabled_ || dormant_ || ownerHidden())
         return;
     restart();
     // Queued: the waker may be in the middle of its own work.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (enabled_ && !dormant_ && interval_ > 0)
+            if (enabled_ && !dormant_ && !ownerHidden() && interval_ > 0)
                 tick();
         },
         Qt::QueuedConnection);
+}
+
+void Timer::SleepWhileHidden(QWidget* window) {
+    owner_ = window;
+    window->installEventFilter(this);
+    if (ownerHidden())
+        timer_.stop();
+}
+
+bool Timer::ownerHidden() const {
+    return owner_ != nullptr && !owner_->isVisible();
+}
+
+bool Timer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == owner_) {
+        if (event->type() == QEvent::Show)
+            wake();
+        else if (event->type() == QEvent::Hide)
+            timer_.stop();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Timer::SetCoalesced() {
@@ -58,7 +85,7 @@ void Timer::SetEnabled(bool enabled) {
 
 void Timer::restart() {
     timer_.stop();
-    if (interval_ > 0 && !dormant_)
+    if (interval_ > 0 && !dormant_ && !ownerHidden())
         timer_.start(interval_);
 }
 

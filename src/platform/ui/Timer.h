@@ -11,7 +11,9 @@
 #include "platform/ui/Event.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 namespace tolvane::ui {
 
@@ -34,20 +36,31 @@ public:
     // it too, so that a timer switched on always runs.
     void SetDormant(bool dormant);
     bool Dormant() const { return dormant_; }
+    // For a timer that only keeps a window's own look in step: it does not tick while
+    // `window` is hidden (nothing of it can be seen), and ticks at once when the window is
+    // shown. Enabled, interval and rhythm otherwise as always.
+    void SleepWhileHidden(QWidget* window);
+
     // Ticks run so far.
     unsigned long long Ticks() const { return ticks_; }
 
     // Runs on every tick, guarded.
     Event<> OnTimer;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void restart();
+    bool ownerHidden() const;
+    void wake();
     void tick();
 
     QTimer timer_;
     int interval_;
     bool enabled_ = false;
     bool dormant_ = false;
+    QPointer<QWidget> owner_;
     unsigned long long ticks_ = 0;
 };
 
