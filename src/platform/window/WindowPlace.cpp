@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QVariant>
 #include <QWidget>
 
 #include <X11/Xlib.h>
@@ -216,11 +217,20 @@ void WindowPlace::settle() {
 }
 
 WindowPlace& TrackWindowPlace(QWidget& window) {
+    // The window timer asks ten times a second, and a main window has many children: the
+    // tracker is remembered on the window (it is the window's child and lives as long).
+    static constexpr char kProperty[] = "tolvaneWindowPlace";
+    if (auto* place = static_cast<WindowPlace*>(window.property(kProperty).value<QObject*>()))
+        return *place;
     // By type, not through the meta-object system: the tracker declares no meta-object.
+    WindowPlace* place = nullptr;
     for (QObject* child : window.children())
-        if (auto* place = dynamic_cast<WindowPlace*>(child))
-            return *place;
-    return *new WindowPlace(&window);
+        if ((place = dynamic_cast<WindowPlace*>(child)) != nullptr)
+            break;
+    if (place == nullptr)
+        place = new WindowPlace(&window);
+    window.setProperty(kProperty, QVariant::fromValue(static_cast<QObject*>(place)));
+    return *place;
 }
 
 QRect WindowGeometry(QWidget& window) {
