@@ -312,6 +312,9 @@ int RunProgram(int argc, char** argv) {
              Form1->Timerloadpicture4, Form1->Timerloadpicture5},
             Form1);
         sleep->Start(RegHivePath());
+        // The window command timer never sleeps; while the watch sees no write, its ticks
+        // need not ask the hive either.
+        RegTrustHiveWatch(true);
     });
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});

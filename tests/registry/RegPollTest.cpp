@@ -4,6 +4,7 @@
 #include "registry/RegTestSupport.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -161,6 +162,79 @@ TEST_F(RegPoll, AResetBlockedByALockIsOwedAndTheCommandActsOnce) {
         EXPECT_EQ(p.commands, c.carried);
         EXPECT_EQ(RegReadString(kKey, "Command", HKEY_CURRENT_USER), c.after);
     }
+}
+
+// With the hive watch trusted, a still hive costs not even the probe (but once a second), and a
+// write made before a tick is still carried out by that very tick: the watch is read at its
+// start.
+TEST_F(RegPoll, WithATrustedWatchAStillHiveCostsNoProbeAndAWriteActsAtTheNextTick) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& hive)> change;
+        int triggers;
+        int commands;
+    };
+    const Case cases[] = {
+        {"untouched", nullptr, 0, 0},
+        {"another connection sets the trigger",
+         [](const std::filesystem::path& h) { OtherConnection(h).Set("auto", 1); }, 1, 0},
+        {"another connection writes a command",
+         [](const std::filesystem::path& h) { OtherConnection(h).Set("command", "1[5;5]"); }, 0, 1},
+        {"this process sets the trigger",
+         [](const std::filesystem::path&) { RegWriteInteger(kKey, "Auto", 1, HKEY_CURRENT_USER); },
+         1, 0},
+        {"another connection checkpoints the hive",
+         [](const std::filesystem::path& h) {
+             OtherConnection(h).Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+         },
+         0, 0},
+    };
+    RegTrustHiveWatch(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Poller p;
+        for (int i = 0; i < 3; ++i) // a first read, then the probes that earn the watch trust
+            ASSERT_TRUE(p.Tick());
+        const RegStatistics before = RegStoreStatistics();
+        // Well within the second after which the hive is probed all the same.
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(p.Tick());
+        if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+            EXPECT_EQ(RegStoreStatistics().statements, before.statements);
+            EXPECT_EQ(RegStoreStatistics().probes, before.probes);
+        }
+
+        if (c.change)
+            c.change(hive);
+        ASSERT_TRUE(p.Tick());
+        EXPECT_EQ(p.triggers, c.triggers);
+        EXPECT_EQ(static_cast<int>(p.commands.size()), c.commands);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(p.Tick());
+        EXPECT_EQ(p.triggers, c.triggers) << "carried out once";
+        EXPECT_EQ(static_cast<int>(p.commands.size()), c.commands);
+        EXPECT_EQ(RegReadInteger(kKey, "Auto", HKEY_CURRENT_USER), 0);
+        EXPECT_EQ(RegReadString(kKey, "Command", HKEY_CURRENT_USER), "0[idle]");
+    }
+    RegTrustHiveWatch(false);
+}
+
+TEST_F(RegPoll, ATrustedWatchStillProbesOnceASecond) {
+    RegTrustHiveWatch(true);
+    Poller p;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(p.Tick());
+    const uint64_t probes = RegStoreStatistics().probes;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        ASSERT_TRUE(p.Tick());
+        if (RegStoreStatistics().probes > probes)
+            break;
+        usleep(5000);
+    }
+    EXPECT_GT(RegStoreStatistics().probes, probes);
+    RegTrustHiveWatch(false);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "platform/registry/RegStore.h"
 
+#include "platform/registry/HiveWatch.h"
 #include "platform/registry/RegHive.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace tolvane {
@@ -16,6 +19,9 @@ struct RegPollAccess {
     static bool& Complete(RegPollMemory& m) { return m.complete_; }
     static int64_t& DataVersion(RegPollMemory& m) { return m.dataVersion_; }
     static uint64_t& OwnWrites(RegPollMemory& m) { return m.ownWrites_; }
+    static uint64_t& WatchWrites(RegPollMemory& m) { return m.watchWrites_; }
+    static int& QuietProbes(RegPollMemory& m) { return m.quietProbes_; }
+    static int64_t& LastProbeMs(RegPollMemory& m) { return m.lastProbeMs_; }
 };
 
 using registry::Hive;
@@ -407,6 +413,55 @@ void ReplaceIfStill(const std::string& keyPath, const RegValue& reset, const Reg
     txn.Commit(what);
 }
 
+// The watch the ticks may trust (RegTrustHiveWatch), on the hive file in use.
+struct TrustedWatch {
+    bool wanted = false;
+    std::unique_ptr<registry::HiveWatch> watch;
+    std::string path;       // the hive it watches
+    std::string failedPath; // a hive whose watch could not be set up: not tried again
+    uint64_t writes = 0;    // writes noticed so far (a new watch counts as one)
+};
+TrustedWatch g_watch;
+
+// Reads what the watch has noticed. False when there is no watch to trust.
+bool ReadTrustedWatch(const Hive& hive) {
+    if (!g_watch.wanted || !hive.IsOpen())
+        return false;
+    if (!g_watch.watch || g_watch.path != hive.Path()) {
+        g_watch.watch.reset();
+        ++g_watch.writes; // what happened before the watch began is unknown
+        if (g_watch.failedPath == hive.Path())
+            return false;
+        auto watch = std::make_unique<registry::HiveWatch>();
+        if (!watch->Start(hive.Path())) {
+            g_watch.failedPath = hive.Path();
+            return false;
+        }
+        g_watch.watch = std::move(watch);
+        g_watch.path = hive.Path();
+    }
+    const registry::HiveWatch::Seen seen = g_watch.watch->Drain();
+    if (seen.changed)
+        ++g_watch.writes;
+    if (seen.lost) {
+        g_watch.watch.reset();
+        g_watch.failedPath = g_watch.path;
+        return false;
+    }
+    return true;
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Probes in a row that must find the hive unchanged before the watch is trusted alone, and how
+// long it is trusted alone at most.
+constexpr int kQuietProbesToTrust = 2;
+constexpr int64_t kTrustWatchAloneMs = 1000;
+
 std::optional<int64_t> ProbeDataVersion(Hive& hive) {
     StmtScope s(hive.Prepared(Stmt::DataVersion));
     if (s.get() && sqlite3_step(s.get()) == SQLITE_ROW)
@@ -469,11 +524,31 @@ bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick,
             owed.erase(owed.begin());
         }
         std::optional<int64_t> version;
-        if (hive.Open())
+        const bool open = hive.Open();
+        const bool watched = open && ReadTrustedWatch(hive);
+        const int64_t now = watched ? NowMs() : 0;
+        const bool trustWatch = watched && wasComplete &&
+                                RegPollAccess::QuietProbes(memory) >= kQuietProbesToTrust &&
+                                RegPollAccess::WatchWrites(memory) == g_watch.writes &&
+                                hive.ownWrites == RegPollAccess::OwnWrites(memory) &&
+                                now - RegPollAccess::LastProbeMs(memory) < kTrustWatchAloneMs;
+        if (trustWatch) {
+            version = RegPollAccess::DataVersion(memory);
+        } else if (open) {
             version = ProbeDataVersion(hive);
+            RegPollAccess::LastProbeMs(memory) = now;
+        }
         const bool unchanged = wasComplete && version &&
                                *version == RegPollAccess::DataVersion(memory) &&
                                hive.ownWrites == RegPollAccess::OwnWrites(memory);
+        if (!trustWatch) {
+            if (watched && unchanged && RegPollAccess::WatchWrites(memory) == g_watch.writes) {
+                ++RegPollAccess::QuietProbes(memory);
+            } else {
+                RegPollAccess::QuietProbes(memory) = 0;
+                RegPollAccess::WatchWrites(memory) = g_watch.writes;
+            }
+        }
         if (unchanged && whenUnchanged == RegUnchanged::Skip) {
             complete = true;
             return true;
@@ -529,6 +604,16 @@ void RegWriteResetString(const std::string& keyPath, const std::string& valueNam
     r.text = reset;
     a.text = actedOn;
     RegWriteReset(keyPath, r, a);
+}
+
+void RegTrustHiveWatch(bool on) {
+    g_watch.wanted = on;
+    if (!on) {
+        g_watch.watch.reset();
+        g_watch.path.clear();
+        g_watch.failedPath.clear();
+        ++g_watch.writes;
+    }
 }
 
 RegStatistics RegStoreStatistics() {

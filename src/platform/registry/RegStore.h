@@ -102,6 +102,11 @@ private:
     bool complete_ = false;
     int64_t dataVersion_ = 0;
     uint64_t ownWrites_ = 0;
+    // With a trusted hive watch (RegTrustHiveWatch): the watch's count of writes at the last
+    // probes, how many probes in a row found nothing since, and when the hive was last probed.
+    uint64_t watchWrites_ = 0;
+    int quietProbes_ = 0;
+    int64_t lastProbeMs_ = 0;
     std::unordered_map<std::string, Read> reads_;
     std::vector<Owed> owed_;
 };
@@ -126,6 +131,14 @@ private:
 enum class RegUnchanged { ReadFromMemory, Skip };
 bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick,
                     RegUnchanged whenUnchanged = RegUnchanged::ReadFromMemory);
+
+// Lets a tick skip asking the hive's change counter while an inotify watch on the hive's files
+// (HiveWatch, read at the start of every tick, so a write made before the tick is always
+// counted) has seen no write since the poller's last two probes, which both found the hive
+// unchanged: the second of them comes a whole interval after any write was noticed, when its
+// commit shows. Whatever the watch says, the counter is asked at least once a second. Off
+// until the program turns it on; a watch that cannot be set up or ends is not trusted.
+void RegTrustHiveWatch(bool on);
 
 // The write with which a poller marks a command done: `reset` (a command's idle text, a
 // trigger's 0, a setting command's 3) replaces `actedOn`, the value it acted on. Inside a
