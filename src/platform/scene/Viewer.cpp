@@ -418,6 +418,8 @@ struct Frame {
 GpuMesh Upload(QOpenGLFunctions* gl, const std::vector<Vertex>& triangles) {
     std::vector<Vertex> unique;
     std::vector<GLuint> indices;
+    indices.reserve(
+        triangles.size()); // one index per corner; the unique vertices are kept, unpadded
     std::map<std::array<float, 8>, GLuint> seen;
     for (const Vertex& v : triangles) {
         const std::array<float, 8> key{v.position.x(), v.position.y(), v.position.z(), v.normal.x(),
@@ -826,8 +828,17 @@ void Viewer::paintGL() {
     };
     std::vector<Run> runs;
     {
+        // Sized once: grown a push at a time, thousands of keys copy the buffers over and over.
+        size_t vertexCount = 0, indexCount = 0;
+        for (const auto* list : {&f.opaque, &f.blended})
+            for (const Item& it : *list) {
+                vertexCount += it.mesh->vertices.size();
+                indexCount += it.mesh->indices.size();
+            }
         std::vector<BatchVertex> vertices;
         std::vector<GLuint> indices;
+        vertices.reserve(vertexCount);
+        indices.reserve(indexCount);
         size_t instance = 0;
         for (const auto* list : {&f.opaque, &f.blended}) {
             const bool opaque = list == &f.opaque;

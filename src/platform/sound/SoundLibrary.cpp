@@ -99,7 +99,18 @@ AddStatus SoundLibrary::Read(const std::string& pathText,
     case FileReadStatus::Unreadable:
         return AddStatus::CannotOpen;
     }
-    out = std::make_shared<SampleBytes>(read.bytes.begin(), read.bytes.end());
+    // Read every time (the file may have changed); shared only when it holds the same bytes.
+    std::weak_ptr<const SampleBytes>& last = lastRead_[file.string()];
+    if (auto before = last.lock();
+        before && before->size() == read.bytes.size() &&
+        std::equal(before->begin(), before->end(), read.bytes.begin(),
+                   [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); })) {
+        out = std::move(before);
+        return AddStatus::Added;
+    }
+    auto bytes = std::make_shared<const SampleBytes>(read.bytes.begin(), read.bytes.end());
+    last = bytes;
+    out = std::move(bytes);
     return AddStatus::Added;
 }
 

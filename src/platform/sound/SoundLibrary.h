@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tolvane::sound {
@@ -77,6 +78,9 @@ private:
 
     std::vector<Sample> samples_;
     PathResolver resolver_;
+    // What each file held when it was last read: a key set names a few sound files for
+    // thousands of keys, and samples of the same bytes share one copy.
+    mutable std::unordered_map<std::string, std::weak_ptr<const SampleBytes>> lastRead_;
 };
 
 } // namespace tolvane::sound
