@@ -241,6 +241,10 @@ struct Viewer::Gpu {
     std::map<std::uint64_t, Texture> textures;
     GLuint lineVbo = 0;
     GLuint batchVbo = 0, batchIbo = 0;
+    // The merged vertices and indices of the last frame, kept for the next: every frame merges
+    // about as much, and fresh buffers of that size cost the first touch of their memory again.
+    std::vector<BatchVertex> batchVertices;
+    std::vector<GLuint> batchIndices;
     void(QOPENGLF_APIENTRYP polygonMode)(GLenum, GLenum) = nullptr;
     float maxAnisotropy = 0;
     bool updatePending = false;
@@ -835,8 +839,15 @@ void Viewer::paintGL() {
                 vertexCount += it.mesh->vertices.size();
                 indexCount += it.mesh->indices.size();
             }
-        std::vector<BatchVertex> vertices;
-        std::vector<GLuint> indices;
+        std::vector<BatchVertex>& vertices = g.batchVertices;
+        std::vector<GLuint>& indices = g.batchIndices;
+        vertices.clear();
+        indices.clear();
+        // ... but not what a much larger scene once needed.
+        if (vertices.capacity() > 2 * vertexCount)
+            std::vector<BatchVertex>().swap(vertices);
+        if (indices.capacity() > 2 * indexCount)
+            std::vector<GLuint>().swap(indices);
         vertices.reserve(vertexCount);
         indices.reserve(indexCount);
         size_t instance = 0;
