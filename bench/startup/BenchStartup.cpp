@@ -328,11 +328,17 @@ int main(int argc, char** argv) {
         warm.Add(w);
         if (!peer.empty()) {
             const auto p = PeerMapped(f, o);
-            std::printf("run %d, peer onboard: window mapped %s\n", r, Ms(p).c_str());
+            std::string ratio = "-";
             if (p)
                 peerMapped.push_back(*p);
-            if (p && w.mapped)
+            if (p && w.mapped) {
                 ratios.push_back(*w.mapped / *p);
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.2f x", ratios.back());
+                ratio = buf;
+            }
+            std::printf("run %d, peer onboard: window mapped %s; ours (warm) / onboard %s\n", r,
+                        Ms(p).c_str(), ratio.c_str());
         }
     }
 
@@ -340,10 +346,12 @@ int main(int argc, char** argv) {
     PrintMedians(o, "warm", warm);
     if (!peer.empty()) {
         const auto ratio = Median(ratios);
+        char buf[32] = "-";
+        if (ratio)
+            std::snprintf(buf, sizeof buf, "%.2f x", *ratio);
         std::printf("median over %d runs, peer onboard: window mapped %s; ours (warm) / onboard "
                     "%s\n",
-                    o.runs, Ms(Median(peerMapped)).c_str(),
-                    ratio ? (std::to_string(*ratio).substr(0, 4) + " x").c_str() : "-");
+                    o.runs, Ms(Median(peerMapped)).c_str(), buf);
     }
     if (warm.startup.empty())
         std::printf("the program did not report its start-up (see README.md: TOLVANE_TIMING)\n");
