@@ -6,6 +6,7 @@
 #include "platform/ui/Messages.h"
 
 #include <fstream>
+#include <iostream>
 #include <optional>
 
 namespace tolvane {
@@ -26,13 +27,13 @@ void checkStartScriptName(const std::vector<KeyRecord>& records, const std::stri
     if (startName == RestartScriptName)
         throw KeyFileError("error, the start script " + startName +
                                " would be replaced by the restart script, rename the key set",
-                           "start script name clash");
+                           "the key set's name is the program's file name: rename both");
     for (const KeyRecord& r : records) {
         if (!r.isEnd && keyScriptName(r.key, r.scriptExt) == startName)
             throw KeyFileError("error, the start script " + startName +
                                    " would replace the script of key " + std::to_string(r.key) +
                                    ", rename the key set",
-                               "start script name clash");
+                               "the key set's name is the program's file name: rename both");
     }
 }
 
@@ -71,8 +72,49 @@ void buildObject(const KeyReaderContext& context, const KeyRecord& r,
     } catch (const KeyFileError&) {
         throw;
     } catch (const std::exception& e) {
-        throw KeyFileError(MsgRecordsFailed, "key " + std::to_string(r.key) + ": " + e.what());
+        throw KeyFileError(MsgRecordsFailed, e.what());
     }
+}
+
+// Where a key's record is, as the user counts lines: what a message about it names.
+std::string recordPlace(const KeyRecord& r) {
+    return "key " + std::to_string(r.key) + ", the record from line " +
+           std::to_string(r.firstLine + 1) + " of the key file";
+}
+
+// One record's scripts, hint, sound and scene object. A failure names the record.
+void readRecord(const KeyReaderContext& context, const KeyRecord& r, const ParsedFieldRow& parsed,
+                const std::string& hintKey, std::optional<RegBatch>& batch);
+
+void readRecord(const KeyReaderContext& context, const KeyRecord& r, const ParsedFieldRow& parsed,
+                const std::string& hintKey, std::optional<RegBatch>& batch) {
+    const int k = r.key;
+    if (r.isEnd)
+        WriteScriptFile(context.workDir / (context.keySetName + r.scriptExt), r.scriptExt,
+                        r.scriptLines);
+    else
+        WriteScriptFile(context.workDir / keyScriptName(k, r.scriptExt), r.scriptExt,
+                        r.scriptLines);
+
+    if (r.pictureLine.empty() && r.soundLine.empty())
+        return;
+    try {
+        RegWriteString(hintKey, std::to_string(k), HintFromPicture(r.pictureLine),
+                       HKEY_CURRENT_USER);
+    } catch (const std::exception& e) {
+        throw KeyFileError(MsgRecordsFailed, e.what());
+    }
+    if (!addSound(context, r)) {
+        const std::string where = recordPlace(r) + ", line " + std::to_string(r.firstLine + 2) +
+                                  ": no sound file \"" + r.soundLine + "\"";
+        std::cerr << "tolvane: " << where << '\n';
+        // The hive stays free for other key sets' scripts while the message is open.
+        commit(batch);
+        ShowMessage(ProgramCaption(), std::string(MsgSoundFile) + "\n" + where);
+        batch.emplace();
+    }
+    if (!r.isEnd)
+        buildObject(context, r, parsed);
 }
 
 } // namespace
@@ -153,29 +195,11 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
         KeyLines(k, 13) = r.scriptTypeLine;
         KeyLines(k, 15) = ScriptBlockText(r.scriptLines);
 
-        if (r.isEnd)
-            WriteScriptFile(context.workDir / (context.keySetName + r.scriptExt), r.scriptExt,
-                            r.scriptLines);
-        else
-            WriteScriptFile(context.workDir / keyScriptName(k, r.scriptExt), r.scriptExt,
-                            r.scriptLines);
-
-        if (r.pictureLine.empty() && r.soundLine.empty())
-            continue;
         try {
-            RegWriteString(hintKey, std::to_string(k), HintFromPicture(r.pictureLine),
-                           HKEY_CURRENT_USER);
-        } catch (const std::exception& e) {
-            throw KeyFileError(MsgRecordsFailed, e.what());
+            readRecord(context, r, parsed, hintKey, batch);
+        } catch (const KeyFileError& e) {
+            throw KeyFileError(e.what(), recordPlace(r) + ": " + e.Detail());
         }
-        if (!addSound(context, r)) {
-            // The hive stays free for other key sets' scripts while the message is open.
-            commit(batch);
-            ShowMessage(ProgramCaption(), MsgSoundFile);
-            batch.emplace();
-        }
-        if (!r.isEnd)
-            buildObject(context, r, parsed);
     }
     commit(batch);
     RecordCount = records.back().key;

@@ -26,10 +26,14 @@ std::vector<std::string> SplitKeyFileLines(const std::string& bytes) {
     return lines;
 }
 
-std::optional<std::vector<std::string>> LoadKeyFileLines(const std::filesystem::path& path) {
+std::optional<std::vector<std::string>> LoadKeyFileLines(const std::filesystem::path& path,
+                                                         std::string* why) {
     const FileBytes file = ReadKeySetFile(path, KeySetFileKind::KeyFile);
-    if (!file.ok())
+    if (!file.ok()) {
+        if (why != nullptr)
+            *why = file.why;
         return std::nullopt;
+    }
     return SplitKeyFileLines(file.bytes);
 }
 

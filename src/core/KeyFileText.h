@@ -11,8 +11,9 @@ namespace tolvane {
 std::vector<std::string> SplitKeyFileLines(const std::string& bytes);
 
 // The file's lines; nullopt when the file cannot be opened or read, is no regular file or
-// is larger than a key file may be.
-std::optional<std::vector<std::string>> LoadKeyFileLines(const std::filesystem::path& path);
+// is larger than a key file may be, with the reason in `why` when given.
+std::optional<std::vector<std::string>> LoadKeyFileLines(const std::filesystem::path& path,
+                                                         std::string* why = nullptr);
 
 // Lines joined by CR LF, no break after the last (how header blocks are kept).
 std::string JoinCrLf(const std::vector<std::string>& lines, size_t first, size_t last);

@@ -35,20 +35,20 @@ std::vector<KeyRecord> ParseKeyRecords(const std::vector<std::string>& lines, si
         r.scriptTypeLine = lineAt(lines, s + 4, k);
         r.fields = ParseFieldList(r.fieldsLine);
         if (r.fields.size() > static_cast<size_t>(MaxColumns))
-            fail("the fields line of record " + std::to_string(k) + " has " +
-                 std::to_string(r.fields.size()) + " values, more than " +
-                 std::to_string(MaxColumns));
+            fail("the fields line of record " + std::to_string(k) + " (line " +
+                 std::to_string(s + 4) + ") has " + std::to_string(r.fields.size()) +
+                 " values, more than " + std::to_string(MaxColumns));
         r.scriptExt = r.scriptTypeLine.substr(0, 4);
         if (r.scriptExt.find_first_of(std::string("/\0", 2)) != std::string::npos)
-            fail("the script type of record " + std::to_string(k) +
-                 " would name a file outside the work directory");
+            fail("the script type of record " + std::to_string(k) + " (line " +
+                 std::to_string(s + 5) + ") would name a file outside the work directory");
         size_t j = 0;
         if (lineAt(lines, s + 5, k) == ScriptBlockStart) {
             size_t i = s + 6;
             for (;; ++i) {
                 if (i >= lines.size())
-                    fail("the script block of record " + std::to_string(k) + " has no \"" +
-                         ScriptBlockEnd + "\"");
+                    fail("the script block of record " + std::to_string(k) + " (from line " +
+                         std::to_string(s + 6) + ") has no \"" + ScriptBlockEnd + "\"");
                 if (lines[i] == ScriptBlockEnd)
                     break;
             }

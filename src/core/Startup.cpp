@@ -37,18 +37,28 @@ namespace fs = std::filesystem;
 ScriptPlace startedPlace;
 
 // How start-up ends when it fails: the message (none for the silent failures), the pause in
-// seconds, and what went wrong for the log.
+// seconds, and what went wrong: the file, line, key or field to fix. The message box shows it
+// as a second line under the message, and the log line carries it too.
 struct StartupAbort {
     std::optional<std::string> message;
     double pause = 0;
     std::string detail;
 };
 
+std::string inQuotes(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// "line 5 of "/home/me/Keys.txt"": where a header line is, as the user counts lines.
+std::string keyFileLine(const TForm1& form, int index) {
+    return "line " + std::to_string(index + 1) + " of " + inQuotes(form.KeyFilePath);
+}
+
 // A header line the key file does not have.
 const std::string& lineAt(const std::vector<std::string>& lines, size_t index) {
     if (index >= lines.size())
-        throw MissingHeaderLine("the key file has no line " + std::to_string(index) + " (it has " +
-                                std::to_string(lines.size()) + ")");
+        throw MissingHeaderLine("the key file has no line " + std::to_string(index + 1) +
+                                " (it has " + std::to_string(lines.size()) + ")");
     return lines[index];
 }
 
@@ -78,14 +88,16 @@ void loadKeyFile(TForm1& form, MainScene& scene, const StartupLinks& links) {
         form.KeyFilePath = KeyFilePathFor(form.ProgramPath);
         // From here on every message box says which key set speaks.
         SetProgramCaption(KeySetNameFor(form.KeyFilePath));
-        std::optional<std::vector<std::string>> lines = LoadKeyFileLines(form.KeyFilePath);
+        std::string why;
+        std::optional<std::vector<std::string>> lines = LoadKeyFileLines(form.KeyFilePath, &why);
         if (!lines)
             throw StartupAbort{MsgCannotOpenFile, StartupErrorPause,
-                               "cannot open the key file " + form.KeyFilePath};
+                               "the key file, named after the program and beside it: " + why};
         form.KeyFileLines = std::move(*lines);
         const std::string& tagLine = lineAt(form.KeyFileLines, 0);
         if (tagLine.substr(0, 2) != "qb")
-            throw StartupAbort{MsgNotATolvaneProg, 0, "the key file's first line is not qb"};
+            throw StartupAbort{MsgNotATolvaneProg, 0,
+                               keyFileLine(form, 0) + " reads " + inQuotes(tagLine)};
         // Nothing of the window shows before the deferred start gives it its box.
         form.setGeometry(0, 0, 0, 0);
         form.ShowOBJTimer1->SetInterval(200);
@@ -93,7 +105,8 @@ void loadKeyFile(TForm1& form, MainScene& scene, const StartupLinks& links) {
     } catch (const StartupAbort&) {
         throw;
     } catch (const std::exception& e) {
-        throw StartupAbort{MsgInProg, StartupErrorPause, e.what()};
+        throw StartupAbort{MsgInProg, StartupErrorPause,
+                           inQuotes(form.KeyFilePath) + ": " + e.what()};
     }
 }
 
@@ -107,13 +120,14 @@ void loadIdlePictures(TForm1& form) {
             TextPathResult file = ResolveTextPath(name, StartDirectory());
             if (!file.ok())
                 throw StartupAbort{MsgIdlePicture, StartupErrorPause,
-                                   std::string("cannot open ") + name + ": " + file.error};
+                                   inQuotes((StartDirectory() / name).string()) + ": " + file.error};
             const FileBytes picture = ReadKeySetFile(file.path, KeySetFileKind::Picture);
             if (!picture.ok())
-                throw StartupAbort{MsgIdlePicture, StartupErrorPause, "cannot open " + picture.why};
+                throw StartupAbort{MsgIdlePicture, StartupErrorPause, picture.why};
             if (!image->LoadFromBytes(picture.bytes))
                 throw StartupAbort{MsgInProg, StartupErrorPause,
-                                   std::string("cannot decode ") + name};
+                                   inQuotes(file.path.string()) +
+                                       " is no picture this program reads"};
         }
     } catch (const StartupAbort&) {
         throw;
@@ -127,7 +141,10 @@ fs::path remakeWorkDir(TForm1& form, const std::vector<std::string>& lines) {
     WorkDirRemake dir = RemakeOwnWorkDir(form.WorkDir, KeySetName, StartDirectory(),
                                          ProcessProtectedFolders(form.ProgramPath));
     if (dir.error)
-        throw StartupAbort{*dir.error, StartupErrorPause, "work directory " + form.WorkDir};
+        throw StartupAbort{*dir.error, StartupErrorPause,
+                           "the work directory is the folder on " +
+                               keyFileLine(form, WorkDirRootLineIndex) +
+                               " with the key set's name under it"};
     // A directory that could not be wiped or made is not fatal here: writing the scripts into
     // it fails with the reader's message.
     for (const std::string& problem : dir.problems)
@@ -165,7 +182,12 @@ fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
         for (WindowBox box : {WindowBox::Expanded, WindowBox::Collapsed})
             if (std::optional<std::string> error =
                     ResolvePositionWords(Settings, box, links.screen, workArea))
-                throw StartupAbort{*error, PositionWordPauseSeconds, "window box"};
+                throw StartupAbort{
+                    *error, PositionWordPauseSeconds,
+                    keyFileLine(form, SettingsLineIndex) + ", fields " +
+                        (box == WindowBox::Expanded ? "1 to 4" : "7 to 10") +
+                        ": a left field takes a number, left, right or center; a top field a "
+                        "number, top, bottom or center"};
         for (WindowBox box : {WindowBox::Expanded, WindowBox::Collapsed})
             ClampBoxEntries(Settings, box, links.screen);
         startTouchTimer(form);
@@ -173,8 +195,15 @@ fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
         std::optional<FoundInterpreter> found = FindInterpreter(
             links.interpreterLocations, [&] { return lineAt(lines, InterpreterLineIndex); },
             StartDirectory());
-        if (!found)
-            throw StartupAbort{MsgNoInterpreter, StartupErrorPause, "no interpreter"};
+        if (!found) {
+            std::string looked;
+            for (const fs::path& place : links.interpreterLocations)
+                looked += inQuotes(place.string()) + ", ";
+            throw StartupAbort{MsgNoInterpreter, StartupErrorPause,
+                               "no " + std::string(InterpreterFileName) + " at " + looked +
+                                   "nor at " + keyFileLine(form, InterpreterLineIndex) + ": " +
+                                   inQuotes(lines[InterpreterLineIndex])};
+        }
         StoreHeaderBlocks(lines, found->text);
         form.AutoHotkeyPath = found->text;
         startedPlace = ScriptPlace{workDir, found->path.string()};
@@ -211,10 +240,13 @@ void readKeys(TForm1& form, MainScene& scene, const fs::path& workDir) {
 void loadStartSound(MainScene& scene) {
     try {
         sound::AddResult r = scene.GLSoundLibrary1.Add(StartSoundFile);
+        const std::string file = inQuotes((StartDirectory() / "2 sounds" / "intro.wav").string());
         if (r.status == sound::AddStatus::CannotOpen)
-            throw StartupAbort{MsgStartSound, StartupErrorPause, "no start sound"};
+            throw StartupAbort{MsgStartSound, StartupErrorPause,
+                               file + " is missing or not a readable file"};
         if (!r.Ok())
-            throw StartupAbort{MsgSoundFile, StartupErrorPause, "start sound unreadable"};
+            throw StartupAbort{MsgSoundFile, StartupErrorPause,
+                               file + " is no sound this program plays"};
     } catch (const StartupAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -272,7 +304,9 @@ bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
         std::cerr << "tolvane: start-up ended, pause " << abort.pause << " s: " << abort.detail
                   << '\n';
         if (abort.message)
-            ShowMessage(ProgramCaption(), *abort.message);
+            ShowMessage(ProgramCaption(), abort.detail.empty()
+                                              ? *abort.message
+                                              : *abort.message + "\n" + abort.detail);
         if (abort.pause > 0)
             Pause(abort.pause);
         MarkErrorEnd();

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 namespace tolvane {
 namespace {
@@ -191,8 +192,11 @@ void playKeySound(ClickContext& ctx, int k) {
         return;
     const sound::PlayStatus status =
         ctx.scene.PlayAtSpeaker(ctx.scene.GLSoundLibrary1, KeySoundNames[k]);
-    if (status == sound::PlayStatus::Undecodable)
+    if (status == sound::PlayStatus::Undecodable) {
+        std::cerr << "tolvane: key " << k << ": its sound \"" << KeySoundNames[k]
+                  << "\" cannot be played\n";
         ShowMessage(ProgramCaption(), NoSoundFileMessage);
+    }
 }
 
 // The key's script, outside design mode; a failure to start it shows no message (the click

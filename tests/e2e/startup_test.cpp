@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 using namespace tolvane::e2e;
@@ -216,6 +217,36 @@ struct Broken {
 
 class BrokenKeySet : public ::testing::TestWithParam<Broken> {};
 
+// What the message's second line names for each case with a message: the file, line or
+// field the user has to fix.
+std::string FixNamed(const std::string& name) {
+    static const std::map<std::string, std::string> fixes = {
+        {"MissingKeyFile", "set/Keys.txt: No such file"},
+        {"KeyFileIsAPipe", "set/Keys.txt: not a regular file"},
+        {"KeyFileLinksToDevZero", "set/Keys.txt: not a regular file"},
+        {"KeyFileOfAGigabyte", "set/Keys.txt: larger than"},
+        {"IdlePictureOfAGigabyte", "IdleShow.png: larger than"},
+        {"IdlePictureIsAPipe", "IdleHide.png: not a regular file"},
+        {"KeyPictureLinksToDevZero", "blue.png"},
+        {"KeyPictureOfAGigabyte", "blue.png"},
+        {"MeshOfAGigabyte", "pyramid.3ds"},
+        {"StartSoundIsAPipe", "intro.wav"},
+        {"StartSoundOfAGigabyte", "intro.wav"},
+        {"EmptyKeyFile", "Keys.txt\": the key file has no line 1"},
+        {"WrongHeaderTag", "line 1 of"},
+        {"MissingIdlePicture", "IdleShow.png"},
+        {"WrongPositionWord", "line 5 of"},
+        {"NoInterpreter", "no such interpreter"},
+        {"MissingStartSound", "intro.wav\" is missing"},
+        {"WorkDirectoryIsTheHomeFolder", "line 9 of"},
+        {"StartScriptNamedLikeAKeyScript", "rename"},
+        {"WorkDirectoryIsSomeoneElsesFolder", "line 9 of"},
+        {"WorkDirectoryIsTheProgramItself", "line 9 of"},
+    };
+    const auto it = fixes.find(name);
+    return it == fixes.end() ? "(no fix named for this case)" : it->second;
+}
+
 TEST_P(BrokenKeySet, EndsWithItsMessagePauseAndStatus) {
     const Broken& c = GetParam();
     KeySetFixture f(c.keySetName);
@@ -238,7 +269,9 @@ TEST_P(BrokenKeySet, EndsWithItsMessagePauseAndStatus) {
         if (c.message->ends_with(", "))
             EXPECT_TRUE(messages[0].text.starts_with(*c.message)) << messages[0].text;
         else
-            EXPECT_EQ(messages[0].text, *c.message);
+            EXPECT_EQ(messages[0].FirstLine(), *c.message);
+        // Under the message, a line naming what to fix.
+        EXPECT_NE(messages[0].Rest().find(FixNamed(c.name)), std::string::npos) << messages[0].text;
     } else {
         EXPECT_TRUE(messages.empty());
     }

@@ -16,6 +16,13 @@ struct Message {
     std::string caption;
     std::string text;
     bool operator==(const Message&) const = default;
+    // The text's first line: a start-up message as the program's own text gives it.
+    std::string FirstLine() const { return text.substr(0, text.find("\\n")); }
+    // What follows the first line break (empty without one): what the user is to fix.
+    std::string Rest() const {
+        const size_t at = text.find("\\n");
+        return at == std::string::npos ? std::string() : text.substr(at + 2);
+    }
 };
 std::vector<Message> ReadMessages(const std::filesystem::path& file);
 

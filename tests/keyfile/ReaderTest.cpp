@@ -147,8 +147,12 @@ TEST(KeyFileReader, FillsTheTableAndTheWorkDirectory) {
     EXPECT_EQ(rec.sounds,
               (Lines{"2 sounds\\click.wav", "2 sounds\\missing.wav", "2 sounds\\click.wav",
                      "2 sounds\\tube.wav", "2 sounds\\click.wav", "2 sounds\\end.wav"}));
+    // The message, and under it the key, its line and the sound line to fix.
     EXPECT_EQ(place.messages,
-              (std::vector<std::pair<std::string, std::string>>{{ProgramCaption(), SoundMessage}}));
+              (std::vector<std::pair<std::string, std::string>>{
+                  {ProgramCaption(), std::string(SoundMessage) +
+                                         "\nkey 2, the record from line 26 of the key file, "
+                                         "line 27: no sound file \"2 sounds\\missing.wav\""}}));
     EXPECT_EQ(KeySoundNames[1], "click.wav");
     EXPECT_EQ(KeySoundNames[2], "");
     EXPECT_EQ(KeySoundNames[3], "click.wav");

@@ -191,11 +191,12 @@ TEST_F(FormCreateTest, FailureShowsItsMessageWaitsAndClosesTheWindow) {
         const char* value;
         const char* message;
         double pause;
+        const char* fix; // what the second line names
     };
     const Case cases[] = {
-        {1, "top", "error, top or bottom see qb file", 100},
-        {8, "left", "error, left or right see qb file", 100},
-        {24, "far", "error, in prog or can not find picture file", 5},
+        {1, "top", "error, top or bottom see qb file", 100, "Keys.txt\", fields 1 to 4: "},
+        {8, "left", "error, left or right see qb file", 100, "Keys.txt\", fields 7 to 10: "},
+        {24, "far", "error, in prog or can not find picture file", 5, "\"far\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -205,7 +206,10 @@ TEST_F(FormCreateTest, FailureShowsItsMessageWaitsAndClosesTheWindow) {
         launcher->started.clear();
         ResetKeyTable();
         EXPECT_FALSE(Create(c.setting, c.value));
-        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        ASSERT_EQ(messages.size(), 1u);
+        const size_t lineBreak = messages[0].find('\n');
+        EXPECT_EQ(messages[0].substr(0, lineBreak), c.message);
+        EXPECT_NE(messages[0].find(c.fix, lineBreak), std::string::npos) << messages[0];
         EXPECT_EQ(pauses, std::vector<double>{c.pause});
         EXPECT_EQ(closes, 1);
         EXPECT_TRUE(launcher->started.empty());
