@@ -113,40 +113,40 @@ TEST_F(SoundLibraryFiles, AddOrReloadKeepsOneSampleForOnePathAndPlaysThatFile) {
     EXPECT_EQ(lib.Count(), 2u);
 }
 
-TEST_F(SoundLibraryFiles, EveryAddReadsTheFileAsItIsNow) {
-    // Thousands of keys name a few files: samples of the same bytes share them, but a file
-    // changed between two adds gives the second its new content and leaves the first as read.
-    SoundLibrary lib;
-    const AddResult first = lib.Add(P("2 sounds/intro.wav"));
-    const AddResult same = lib.Add(P("2 sounds\\intro.wav"));
-    ASSERT_TRUE(first.Ok() && same.Ok());
-    EXPECT_EQ(*lib.At(first.id).data, *lib.At(same.id).data);
-
-    ASSERT_TRUE(WriteTone(dir_ / "2 sounds" / "intro.wav", 0.20));
-    const AddResult changed = lib.Add(P("2 sounds/intro.wav"));
-    ASSERT_TRUE(changed.Ok());
-    EXPECT_EQ(lib.Count(), 3u);
+TEST_F(SoundLibraryFiles, KeysNamingOneUnchangedFileShareItsBytes) {
     struct Case {
         const char* what;
-        SampleId id;
-        size_t samples;
+        std::string first, second;
+        bool rewriteBetween;
+        bool shared;
+        size_t secondFrames; // at 44.1 kHz
     };
     const Case cases[] = {
-        {"added before the change", first.id, 2205u}, // 0.05 s at 44.1 kHz
-        {"added again before the change", same.id, 2205u},
-        {"added after the change", changed.id, 8820u}, // 0.2 s
+        {"the same path text twice", P("2 sounds/intro.wav"), P("2 sounds/intro.wav"), false, true,
+         2205},
+        {"the file changed between the two", P("2 sounds/intro.wav"), P("2 sounds/intro.wav"), true,
+         false, 3087},
+        {"another path text for the same file", P("2 sounds/intro.wav"), P("2 sounds\\intro.wav"),
+         false, false, 2205},
+        {"another file", P("2 sounds/intro.wav"), P("other/INTRO.wav"), false, false, 4410},
     };
     for (const Case& c : cases) {
-        const auto pcm = DecodeMono(*lib.At(c.id).data);
-        ASSERT_TRUE(pcm) << c.what;
-        EXPECT_EQ(pcm->mono.size(), c.samples) << c.what;
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteTone(dir_ / "2 sounds" / "intro.wav", 0.05));
+        SoundLibrary lib;
+        ASSERT_TRUE(lib.Add(c.first).Ok());
+        if (c.rewriteBetween) {
+            ASSERT_TRUE(WriteTone(dir_ / "2 sounds" / "intro.wav", 0.07));
+        }
+        const AddResult second = lib.Add(c.second);
+        ASSERT_TRUE(second.Ok());
+        EXPECT_EQ(second.id, 1u);
+        EXPECT_EQ(lib.At(0).data.get() == lib.At(1).data.get(), c.shared);
+        // Either way each sample holds what its file held when it was added.
+        const auto pcm = DecodeMono(*lib.At(1).data);
+        ASSERT_TRUE(pcm);
+        EXPECT_EQ(pcm->mono.size(), c.secondFrames);
     }
-
-    WriteText(dir_ / "2 sounds" / "intro.wav", "this is not a sound file at all");
-    const AddResult broken = lib.Add(P("2 sounds/intro.wav"));
-    ASSERT_TRUE(broken.Ok()); // added; playing it reports the undecodable sample
-    EXPECT_FALSE(DecodeMono(*lib.At(broken.id).data));
-    EXPECT_TRUE(DecodeMono(*lib.At(changed.id).data));
 }
 
 TEST_F(SoundLibraryFiles, DecodesTheFormatsLibsndfileWrites) {

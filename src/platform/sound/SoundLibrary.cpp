@@ -99,18 +99,7 @@ AddStatus SoundLibrary::Read(const std::string& pathText,
     case FileReadStatus::Unreadable:
         return AddStatus::CannotOpen;
     }
-    // Read every time (the file may have changed); shared only when it holds the same bytes.
-    std::weak_ptr<const SampleBytes>& last = lastRead_[file.string()];
-    if (auto before = last.lock();
-        before && before->size() == read.bytes.size() &&
-        std::equal(before->begin(), before->end(), read.bytes.begin(),
-                   [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); })) {
-        out = std::move(before);
-        return AddStatus::Added;
-    }
-    auto bytes = std::make_shared<const SampleBytes>(read.bytes.begin(), read.bytes.end());
-    last = bytes;
-    out = std::move(bytes);
+    out = std::make_shared<SampleBytes>(read.bytes.begin(), read.bytes.end());
     return AddStatus::Added;
 }
 
@@ -120,7 +109,17 @@ AddResult SoundLibrary::Add(const std::string& pathText) {
     if (status != AddStatus::Added) {
         return {status, 0};
     }
+    // Many keys name the same sound file: when the file still holds what the last sample
+    // added from that path text holds, the new sample shares those bytes (and with them the
+    // player's decoded buffer) instead of keeping a copy of its own.
+    const auto last = lastAddedFrom_.find(pathText);
+    if (last != lastAddedFrom_.end()) {
+        const std::shared_ptr<const SampleBytes>& earlier = samples_[last->second].data;
+        if (earlier && *earlier == *data)
+            data = earlier;
+    }
     samples_.push_back(Sample{SampleName(pathText), pathText, std::move(data)});
+    lastAddedFrom_[pathText] = samples_.size() - 1;
     return {AddStatus::Added, samples_.size() - 1};
 }
 
