@@ -107,19 +107,43 @@ for set in demo 2000; do
     "$peermem"
 done
 
-# Start-up of a 2000-key set (the program's own timing lines and the window's mapping).
+# Start-up of a 2000-key set: each run starts the program with an empty shader cache of its
+# own (cold), then again with the cache that start filled (warm). The program reports its own
+# timing lines (wall time and CPU time to the first frame); the window's mapping is seen from
+# outside.
 "${xvfb[@]}" "$build/bench/startup/bench_startup" --runs "$runs" >"$out/startup" 2>/dev/null
-for what in "startup-done" "first-frame" "window mapped" "peak"; do
-  sed -n "s/^run [0-9]*: .*$what \([0-9.]*\) [mM][sB].*/\1/p" "$out/startup" >"$out/s"
-  unit=" ms"
-  [ "$what" = peak ] && unit=" MB"
-  case $what in
-  first-frame) goal="first frame (wall time) < 500 ms" ;;
-  peak) goal="< 300 MB" ;;
-  *) goal="-" ;;
-  esac
-  row "start-up, 2000 keys: $what" "$goal" "$(stats "$out/s" "$unit")" "-"
+for cache in cold warm; do
+  for what in "startup-done" "first-frame" "first-frame cpu" "window mapped" "peak"; do
+    sed -n "s/^run [0-9]*, cache $cache: .*$what \([0-9.]*\) [mM][sB].*/\1/p" "$out/startup" >"$out/s"
+    unit=" ms"
+    [ "$what" = peak ] && unit=" MB"
+    case $what in
+    "first-frame cpu") goal="-"; [ $cache = warm ] && goal="<= 600 ms" ;;
+    first-frame) goal="first frame (wall time) < 500 ms" ;;
+    peak) goal="< 300 MB" ;;
+    *) goal="-" ;;
+    esac
+    row "start-up, 2000 keys, $cache shader cache: $what" "$goal" "$(stats "$out/s" "$unit")" "-"
+  done
 done
+grep -q "left 0 files in its shader cache" "$out/startup" &&
+  notes+=("start-up: Mesa kept no shader cache, so cold and warm starts are alike")
+
+# Start to window mapped, demo key set, warm shader cache, against onboard started the same way
+# after each of our starts (turn about, so both meet the same load).
+"${xvfb[@]}" "$build/bench/startup/bench_startup" --demo --peer --runs "$runs" >"$out/demo" 2>/dev/null
+sed -n 's/^run [0-9]*, cache warm: .*window mapped \([0-9.]*\) ms.*/\1/p' "$out/demo" >"$out/s"
+sed -n 's/^run [0-9]*, peer onboard: .*\/ onboard \([0-9.]*\) x.*/\1/p' "$out/demo" >"$out/r"
+sed -n 's/^run [0-9]*, peer onboard: window mapped \([0-9.]*\) ms.*/\1/p' "$out/demo" >"$out/p"
+if command -v onboard >/dev/null; then
+  peer="onboard $(stats "$out/p" " ms")"
+  ratio="$(stats "$out/r" " x")"
+else
+  peer="skipped: onboard not installed"
+  ratio="-"
+fi
+row "start -> window mapped, demo, warm shader cache" "-" "$(stats "$out/s" " ms")" "$peer"
+row "start -> window mapped, demo: ours / the peer (paired)" "<= 1.0 x" "$ratio" "-"
 
 # The interpreter against a bare process start.
 : >"$out/ahk"
@@ -153,4 +177,4 @@ for r in "${rows[@]}"; do
 done
 echo
 for n in "${notes[@]}"; do echo "note: $n"; done
-echo "(load average: $(cut -d' ' -f1-3 /proc/loadavg); shader cache: as it stands, cold and warm not separated)"
+echo "(load average: $(cut -d' ' -f1-3 /proc/loadavg); start-up: shader cache cold = an empty MESA_SHADER_CACHE_DIR, warm = the one the cold start filled)"

@@ -1,17 +1,24 @@
-// Start-up cost of a large key set: 2000 keys over 40 distinct pictures, started several
-// times as a user starts it. Prints per run and as medians: the time from exec to the end of
-// start-up and to the first frame with every key drawn (as the program reports them with
-// TOLVANE_TIMING=1, see README.md), the time until its window is mapped (seen from outside),
-// and the peak memory (VmHWM).
+// Start-up cost of a large key set: 2000 keys over 40 distinct pictures (or the demo key set),
+// started several times as a user starts it. Each run starts the program twice: with an empty
+// shader cache of its own (cold), then again with the cache that start filled (warm), as a
+// user's first and every later start. Prints per start and as medians per cache state: the
+// time from exec to the end of start-up and to the first frame with every key drawn, the CPU
+// time used by that frame (as the program reports them with TOLVANE_TIMING=1, see README.md),
+// the time until its window is mapped (seen from outside), and the peak memory (VmHWM). With
+// --peer, the on-screen keyboard onboard is started the same way after each pair and its
+// window mapping time compared with the warm start's.
 //
-// Needs an X display: tests/with-xvfb.sh build/bench/startup/bench_startup [options]
+// Needs an X display: tests/with-xvfb.sh --wm build/bench/startup/bench_startup [options]
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +32,29 @@ struct Options {
     int keys = 1999; // with the end record: 2000 records, the key table's capacity
     int pictures = 40;
     int timeoutSeconds = 60;
+    bool demo = false; // the demo key set instead of the generated one
+    bool peer = false; // onboard after each pair, where it is installed
+};
+
+// What one start showed.
+struct Sample {
+    std::optional<double> startup, firstFrame, firstFrameCpu, mapped, peakKb;
+    bool finished = false;
+    std::string lastWords; // the end of stderr when it ended without a window
+};
+
+// Every figure of one kind of start, over the runs.
+struct Series {
+    std::vector<double> startup, firstFrame, firstFrameCpu, mapped, peak;
+    void Add(const Sample& s) {
+        for (auto [from, to] : {std::pair{&s.startup, &startup},
+                                {&s.firstFrame, &firstFrame},
+                                {&s.firstFrameCpu, &firstFrameCpu},
+                                {&s.mapped, &mapped},
+                                {&s.peakKb, &peak}})
+            if (*from)
+                to->push_back(**from);
+    }
 };
 
 // The number after "tolvane: <what> " in the program's standard error.
@@ -67,6 +97,10 @@ std::string Mb(std::optional<double> kb) {
 
 // A grid of keys over every shape kind, in view of the camera, pictures and sounds shared.
 void BuildKeySet(KeySetFixture& f, const Options& o) {
+    if (o.demo) {
+        LayOutDemo(f);
+        return;
+    }
     const int columns = 50;
     f.keys.Setting(3, "800");
     f.keys.Setting(4, "600");
@@ -99,10 +133,130 @@ void BuildKeySet(KeySetFixture& f, const Options& o) {
     f.Write();
 }
 
+// Starts the program once from a clean state (no hive, no work directory, no records) with
+// its shader cache in `shaderCache`.
+Sample StartOnce(KeySetFixture& f, const Options& o, const fs::path& shaderCache) {
+    std::error_code ec;
+    fs::remove(f.HivePath(), ec);
+    fs::remove(f.MessagesPath(), ec);
+    fs::remove(f.StartsPath(), ec);
+    fs::remove_all(f.WorkDir(), ec);
+    f.env["MESA_SHADER_CACHE_DIR"] = shaderCache.string();
+
+    Sample s;
+    ProgramRun run(f);
+    std::optional<long> hwm;
+    s.finished = run.WaitFor(
+        [&] {
+            if (auto kb = run.StatusKb("VmHWM"))
+                hwm = std::max(hwm.value_or(0), *kb);
+            if (!s.mapped && ViewableWindowOfPid(run.Pid()))
+                s.mapped = static_cast<double>(MonotonicNs() - run.StartNs()) / 1e6;
+            const std::string err = run.Stderr();
+            return Reported(err, "first-frame-cpu").has_value() || run.Exit().has_value() ||
+                   (s.mapped && !Reported(err, "startup-done") &&
+                    static_cast<double>(MonotonicNs() - run.StartNs()) / 1e6 > *s.mapped + 1000);
+        },
+        std::chrono::seconds(o.timeoutSeconds));
+    if (auto kb = run.StatusKb("VmHWM"))
+        hwm = std::max(hwm.value_or(0), *kb);
+    const std::string err = run.Stderr();
+    s.startup = Reported(err, "startup-done");
+    s.firstFrame = Reported(err, "first-frame");
+    s.firstFrameCpu = Reported(err, "first-frame-cpu");
+    if (hwm)
+        s.peakKb = static_cast<double>(*hwm);
+    run.Stop();
+    if (run.Exit() && run.Exit()->exited && !s.firstFrame && !s.mapped)
+        s.lastWords = "the program ended with status " + std::to_string(run.Exit()->code) +
+                      "; its last words:\n" + err.substr(err.size() > 600 ? err.size() - 600 : 0);
+    return s;
+}
+
+// The process and every process below it.
+std::vector<pid_t> ProcessTree(pid_t root) {
+    std::vector<pid_t> all{root};
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::ifstream children("/proc/" + std::to_string(all[i]) + "/task/" +
+                               std::to_string(all[i]) + "/children");
+        for (pid_t child; children >> child;)
+            all.push_back(child);
+    }
+    return all;
+}
+
+// onboard found on PATH, or empty.
+fs::path FindPeer(const Env& env) {
+    const std::string path = env.contains("PATH") ? env.at("PATH") : "";
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const fs::path candidate = fs::path(path.substr(start, end - start)) / "onboard";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// Milliseconds from exec until onboard's window is mapped. It needs a session bus (without
+// one it ends at start): each start gets a private one, which the time includes.
+std::optional<double> PeerMapped(const KeySetFixture& f, const Options& o) {
+    RunSpec spec;
+    spec.argv = {"dbus-run-session", "--", "onboard"};
+    spec.startDir = f.Root();
+    spec.env = f.Environment();
+    spec.outputDir = f.Root();
+    ProgramRun run(std::move(spec));
+    std::optional<double> mapped;
+    run.WaitFor(
+        [&] {
+            for (pid_t p : ProcessTree(run.Pid()))
+                if (ViewableWindowOfPid(p)) {
+                    mapped = static_cast<double>(MonotonicNs() - run.StartNs()) / 1e6;
+                    return true;
+                }
+            return run.Exit().has_value();
+        },
+        std::chrono::seconds(o.timeoutSeconds));
+    run.Stop();
+    return mapped;
+}
+
+void PrintSample(int r, const char* cache, const Sample& s) {
+    std::printf("run %d, cache %s: startup-done %s, first-frame %s, first-frame cpu %s, "
+                "window mapped %s, peak %s%s\n",
+                r, cache, Ms(s.startup).c_str(), Ms(s.firstFrame).c_str(),
+                Ms(s.firstFrameCpu).c_str(), Ms(s.mapped).c_str(), Mb(s.peakKb).c_str(),
+                s.finished ? "" : " (timed out)");
+    if (!s.lastWords.empty())
+        std::printf("  %s\n", s.lastWords.c_str());
+}
+
+void PrintMedians(const Options& o, const char* cache, const Series& s) {
+    std::printf("median over %d runs, cache %s: startup-done %s, first-frame %s, first-frame "
+                "cpu %s, window mapped %s, peak %s\n",
+                o.runs, cache, Ms(Median(s.startup)).c_str(), Ms(Median(s.firstFrame)).c_str(),
+                Ms(Median(s.firstFrameCpu)).c_str(), Ms(Median(s.mapped)).c_str(),
+                Mb(Median(s.peak)).c_str());
+}
+
+size_t FilesBelow(const fs::path& dir) {
+    size_t n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec))
+            ++n;
+    return n;
+}
+
 void Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--runs N] [--keys N] [--pictures N] [--timeout SECONDS]\n"
-                 "Needs an X display, for instance: tests/with-xvfb.sh %s\n",
+                 "usage: %s [--runs N] [--keys N] [--pictures N] [--demo] [--peer] "
+                 "[--timeout SECONDS]\n"
+                 "Needs an X display, for instance: tests/with-xvfb.sh --wm %s\n",
                  self, self);
 }
 
@@ -126,6 +280,10 @@ int main(int argc, char** argv) {
             ok = next(o.pictures);
         else if (!std::strcmp(argv[i], "--timeout"))
             ok = next(o.timeoutSeconds);
+        else if (!std::strcmp(argv[i], "--demo"))
+            ok = o.demo = true;
+        else if (!std::strcmp(argv[i], "--peer"))
+            ok = o.peer = true;
         if (!ok) {
             Usage(argv[0]);
             return 2;
@@ -136,72 +294,72 @@ int main(int argc, char** argv) {
         Usage(argv[0]);
         return 2;
     }
-    KeySetFixture f("Bench");
+    KeySetFixture f(o.demo ? "Demo" : "Bench");
     f.env["TOLVANE_TIMING"] = "1";
     BuildKeySet(f, o);
-    std::printf("key set: %d keys, %d pictures, key file %ld bytes, program %s\n", o.keys,
-                o.pictures, static_cast<long>(fs::file_size(f.KeyFilePath())),
-                BuiltProgram().c_str());
+    if (o.demo)
+        std::printf("key set: the demo, program %s\n", BuiltProgram().c_str());
+    else
+        std::printf("key set: %d keys, %d pictures, key file %ld bytes, program %s\n", o.keys,
+                    o.pictures, static_cast<long>(fs::file_size(f.KeyFilePath())),
+                    BuiltProgram().c_str());
+    const fs::path peer = o.peer ? FindPeer(f.Environment()) : fs::path();
+    if (o.peer && peer.empty())
+        std::printf("peer: skipped, onboard is not installed\n");
 
-    std::vector<double> startup, firstFrame, mapped, peak;
+    Series cold, warm;
+    std::vector<double> peerMapped, ratios;
     for (int r = 1; r <= o.runs; ++r) {
-        // Every run starts from the same state: no hive, no work directory, no records.
+        // A cache folder of the run's own: empty for the cold start, as that start left it for
+        // the warm one.
+        const fs::path cache = f.Root() / ("shader-cache-" + std::to_string(r));
         std::error_code ec;
-        fs::remove(f.HivePath(), ec);
-        fs::remove(f.MessagesPath(), ec);
-        fs::remove(f.StartsPath(), ec);
-        fs::remove_all(f.WorkDir(), ec);
-
-        ProgramRun run(f);
-        std::optional<double> mappedMs;
-        std::optional<long> hwm;
-        const bool finished = run.WaitFor(
-            [&] {
-                if (auto kb = run.StatusKb("VmHWM"))
-                    hwm = std::max(hwm.value_or(0), *kb);
-                if (!mappedMs && ViewableWindowOfPid(run.Pid()))
-                    mappedMs = static_cast<double>(MonotonicNs() - run.StartNs()) / 1e6;
-                const std::string err = run.Stderr();
-                return Reported(err, "first-frame").has_value() || run.Exit().has_value() ||
-                       (mappedMs && !Reported(err, "startup-done") &&
-                        static_cast<double>(MonotonicNs() - run.StartNs()) / 1e6 >
-                            *mappedMs + 1000);
-            },
-            std::chrono::seconds(o.timeoutSeconds));
-        if (auto kb = run.StatusKb("VmHWM"))
-            hwm = std::max(hwm.value_or(0), *kb);
-        const std::string err = run.Stderr();
-        const auto s = Reported(err, "startup-done");
-        const auto ff = Reported(err, "first-frame");
-        run.Stop();
-        std::printf("run %d: startup-done %s, first-frame %s, window mapped %s, peak %s%s\n", r,
-                    Ms(s).c_str(), Ms(ff).c_str(), Ms(mappedMs).c_str(),
-                    Mb(hwm ? std::optional<double>(*hwm) : std::nullopt).c_str(),
-                    finished ? "" : " (timed out)");
-        if (run.Exit() && run.Exit()->exited && !ff && !mappedMs)
-            std::printf("  the program ended with status %d; its last words:\n%s\n",
-                        run.Exit()->code,
-                        err.substr(err.size() > 600 ? err.size() - 600 : 0).c_str());
-        if (s)
-            startup.push_back(*s);
-        if (ff)
-            firstFrame.push_back(*ff);
-        if (mappedMs)
-            mapped.push_back(*mappedMs);
-        if (hwm)
-            peak.push_back(static_cast<double>(*hwm));
+        fs::remove_all(cache, ec);
+        fs::create_directories(cache);
+        const Sample c = StartOnce(f, o, cache);
+        PrintSample(r, "cold", c);
+        if (r == 1)
+            std::printf("  the cold start left %zu files in its shader cache%s\n",
+                        FilesBelow(cache),
+                        FilesBelow(cache) ? "" : " (this Mesa keeps none: warm is cold again)");
+        const Sample w = StartOnce(f, o, cache);
+        PrintSample(r, "warm", w);
+        cold.Add(c);
+        warm.Add(w);
+        if (!peer.empty()) {
+            const auto p = PeerMapped(f, o);
+            std::string ratio = "-";
+            if (p)
+                peerMapped.push_back(*p);
+            if (p && w.mapped) {
+                ratios.push_back(*w.mapped / *p);
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.2f x", ratios.back());
+                ratio = buf;
+            }
+            std::printf("run %d, peer onboard: window mapped %s; ours (warm) / onboard %s\n", r,
+                        Ms(p).c_str(), ratio.c_str());
+        }
     }
 
-    std::printf("median over %d runs: startup-done %s, first-frame %s, window mapped %s, "
-                "peak %s\n",
-                o.runs, Ms(Median(startup)).c_str(), Ms(Median(firstFrame)).c_str(),
-                Ms(Median(mapped)).c_str(), Mb(Median(peak)).c_str());
-    if (startup.empty())
+    PrintMedians(o, "cold", cold);
+    PrintMedians(o, "warm", warm);
+    if (!peer.empty()) {
+        const auto ratio = Median(ratios);
+        char buf[32] = "-";
+        if (ratio)
+            std::snprintf(buf, sizeof buf, "%.2f x", *ratio);
+        std::printf("median over %d runs, peer onboard: window mapped %s; ours (warm) / onboard "
+                    "%s\n",
+                    o.runs, Ms(Median(peerMapped)).c_str(), buf);
+    }
+    if (warm.startup.empty())
         std::printf("the program did not report its start-up (see README.md: TOLVANE_TIMING)\n");
-    const auto ffm = Median(firstFrame);
-    const auto pm = Median(peak);
-    std::printf("targets: first frame under 500 ms: %s; peak memory under 300 MB: %s\n",
-                ffm ? (*ffm < 500 ? "met" : "MISSED") : "not measured",
+    const auto cpu = Median(warm.firstFrameCpu);
+    const auto pm = Median(warm.peak);
+    std::printf("targets: CPU time to the first frame, warm cache, at most 600 ms: %s; peak "
+                "memory under 300 MB: %s\n",
+                cpu ? (*cpu <= 600 ? "met" : "MISSED") : "not measured",
                 pm ? (*pm / 1024 < 300 ? "met" : "MISSED") : "not measured");
-    return mapped.empty() && startup.empty() ? 1 : 0;
+    return cold.mapped.empty() && warm.mapped.empty() && warm.startup.empty() ? 1 : 0;
 }

@@ -48,6 +48,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -156,6 +158,10 @@ int RunProgram(int argc, char** argv) {
     links.screen = DesktopScreenInfo();
     if (!FormCreate(*Form1, *Form1Scene, links))
         return 1;
+    // Start-up has put all it needs from the key file's lines into the key table and the
+    // settings, and nothing reads them again (saving writes the file from the table): their
+    // memory goes back, a second copy of the key file for as long as the program runs.
+    std::vector<std::string>().swap(Form1->KeyFileLines);
 
     auto form3 = std::make_unique<TForm3>(Form1->PopupMenu2);
     Form3 = form3.get();

@@ -133,8 +133,10 @@ void WriteScriptFile(const fs::path& path, const std::string& ext,
     const bool interpreted = ext == ".ahk";
     const char* lineEnd = interpreted ? "\r\n" : "\n";
     std::string text;
-    for (const std::string& line : scriptLines)
-        text += line + lineEnd;
+    for (const std::string& line : scriptLines) {
+        text += line;
+        text += lineEnd;
+    }
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out)
@@ -177,20 +179,24 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
     parsed.fill(Cell(0));
     const std::string hintKey = KeySetKey(context.keySetName) + "\\KeyHintText";
 
+    // The tables get room for this key set's records once, not a row at a time.
+    ReserveKeyTable(records.back().key);
     std::optional<RegBatch> batch; // thousands of hint texts: one transaction
     batch.emplace();
-    for (const KeyRecord& r : records) {
+    // The records are used up here: what only the tables keep is moved into them.
+    for (KeyRecord& r : records) {
         const int k = r.key;
         for (size_t i = 0; i < r.fields.size(); ++i) {
-            parsed[i + 1] = Cell(r.fields[i]);
-            KeyFields(k, static_cast<int>(i + 1)) = Cell(r.fields[i]);
+            Cell& cell = KeyFields(k, static_cast<int>(i + 1));
+            cell = Cell(std::move(r.fields[i]));
+            parsed[i + 1] = cell;
         }
         KeyScriptExts[k] = r.scriptExt;
         KeyLines(k, 9) = r.pictureLine;
         KeyLines(k, 10) = r.soundLine;
-        KeyLines(k, 11) = r.noteLine;
-        KeyLines(k, 12) = r.fieldsLine;
-        KeyLines(k, 13) = r.scriptTypeLine;
+        KeyLines(k, 11) = std::move(r.noteLine);
+        KeyLines(k, 12) = std::move(r.fieldsLine);
+        KeyLines(k, 13) = std::move(r.scriptTypeLine);
         KeyLines(k, 15) = ScriptBlockText(r.scriptLines);
 
         try {

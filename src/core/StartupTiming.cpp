@@ -35,13 +35,19 @@ long long originNs() {
     return fallbackOrigin();
 }
 
-void report(const char* what) {
+// CPU time of every thread of the process (the GL driver's own threads too) since it began.
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+void report(const char* what, double ms) {
     // "." as the decimal point whatever the locale Qt switched to.
-    char ms[32];
-    auto r = std::to_chars(ms, ms + sizeof ms - 1, MillisecondsSinceOrigin(),
-                           std::chars_format::fixed, 1);
+    char text[32];
+    auto r = std::to_chars(text, text + sizeof text - 1, ms, std::chars_format::fixed, 1);
     *r.ptr = '\0';
-    std::fprintf(stderr, "tolvane: %s %s\n", what, ms);
+    std::fprintf(stderr, "tolvane: %s %s\n", what, text);
     std::fflush(stderr);
 }
 
@@ -62,7 +68,7 @@ double MillisecondsSinceOrigin() {
 
 void ReportStartupDone() {
     if (TimingEnabled())
-        report("startup-done");
+        report("startup-done", MillisecondsSinceOrigin());
 }
 
 void ReportFirstFrameOf(QOpenGLWidget& view, const scene::Object& keyParent) {
@@ -74,7 +80,9 @@ void ReportFirstFrameOf(QOpenGLWidget& view, const scene::Object& keyParent) {
         QObject::connect(&view, &QOpenGLWidget::frameSwapped, &view, [parent, connection] {
             if (!parent->IsShown())
                 return;
-            report("first-frame");
+            const double cpu = processCpuMs();
+            report("first-frame", MillisecondsSinceOrigin());
+            report("first-frame-cpu", cpu);
             QObject::disconnect(*connection);
         });
 }

@@ -2,9 +2,12 @@
 // Start-up timing for the start-up bench. With TOLVANE_TIMING=1 in the environment the program
 // writes to stderr, once each:
 //   "tolvane: startup-done <ms>"  when the main window's creation has ended normally;
-//   "tolvane: first-frame <ms>"   after the first frame drawn with the keys shown.
+//   "tolvane: first-frame <ms>"   after the first frame drawn with the keys shown;
+//   "tolvane: first-frame-cpu <ms>" right after it: the CPU time the process (all its threads)
+//                                 had used by that frame.
 // <ms> counts from TOLVANE_TIMING_ORIGIN_NS (nanoseconds of CLOCK_MONOTONIC taken by the
-// starter just before it made the process), or from the start of main when that is not set.
+// starter just before it made the process), or from the start of main when that is not set;
+// the CPU time counts from the process's own start.
 // Without TOLVANE_TIMING=1 nothing is written.
 
 class QOpenGLWidget;

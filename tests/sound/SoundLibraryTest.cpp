@@ -113,6 +113,42 @@ TEST_F(SoundLibraryFiles, AddOrReloadKeepsOneSampleForOnePathAndPlaysThatFile) {
     EXPECT_EQ(lib.Count(), 2u);
 }
 
+TEST_F(SoundLibraryFiles, KeysNamingOneUnchangedFileShareItsBytes) {
+    struct Case {
+        const char* what;
+        std::string first, second;
+        bool rewriteBetween;
+        bool shared;
+        size_t secondFrames; // at 44.1 kHz
+    };
+    const Case cases[] = {
+        {"the same path text twice", P("2 sounds/intro.wav"), P("2 sounds/intro.wav"), false, true,
+         2205},
+        {"the file changed between the two", P("2 sounds/intro.wav"), P("2 sounds/intro.wav"), true,
+         false, 3087},
+        {"another path text for the same file", P("2 sounds/intro.wav"), P("2 sounds\\intro.wav"),
+         false, false, 2205},
+        {"another file", P("2 sounds/intro.wav"), P("other/INTRO.wav"), false, false, 4410},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteTone(dir_ / "2 sounds" / "intro.wav", 0.05));
+        SoundLibrary lib;
+        ASSERT_TRUE(lib.Add(c.first).Ok());
+        if (c.rewriteBetween) {
+            ASSERT_TRUE(WriteTone(dir_ / "2 sounds" / "intro.wav", 0.07));
+        }
+        const AddResult second = lib.Add(c.second);
+        ASSERT_TRUE(second.Ok());
+        EXPECT_EQ(second.id, 1u);
+        EXPECT_EQ(lib.At(0).data.get() == lib.At(1).data.get(), c.shared);
+        // Either way each sample holds what its file held when it was added.
+        const auto pcm = DecodeMono(*lib.At(1).data);
+        ASSERT_TRUE(pcm);
+        EXPECT_EQ(pcm->mono.size(), c.secondFrames);
+    }
+}
+
 TEST_F(SoundLibraryFiles, DecodesTheFormatsLibsndfileWrites) {
     struct Case {
         const char* file;

@@ -286,6 +286,10 @@ void Hive::Close() {
     if (db_) {
         if (!sqlite3_get_autocommit(db_) && !Exec("COMMIT"))
             Exec("ROLLBACK");
+        for (auto& s : control_) {
+            sqlite3_finalize(s);
+            s = nullptr;
+        }
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;
@@ -318,8 +322,30 @@ std::string Hive::LastError() const {
     return DbError(db_);
 }
 
+sqlite3_stmt* Hive::Control(const char* sql) {
+    for (size_t i = 0; i < std::size(kControl); ++i) {
+        if (std::strcmp(sql, kControl[i]) != 0)
+            continue;
+        if (!control_[i] && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT,
+                                               &control_[i], nullptr) != SQLITE_OK)
+            control_[i] = nullptr;
+        return control_[i];
+    }
+    return nullptr;
+}
+
 bool Hive::Exec(const char* sql, std::string* error) {
     ++statements;
+    if (sqlite3_stmt* s = db_ ? Control(sql) : nullptr) {
+        const int rc = sqlite3_step(s);
+        const std::string why = rc == SQLITE_DONE ? std::string() : DbError(db_);
+        sqlite3_reset(s);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (error)
+            *error = why;
+        return false;
+    }
     char* msg = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK)
         return true;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace tolvane::registry {
@@ -88,6 +89,17 @@ private:
     ino_t ino_ = 0;
     std::chrono::steady_clock::time_point nextFileCheck_;
     sqlite3_stmt* stmts_[static_cast<int>(Stmt::Count)] = {};
+    // The transaction statements, prepared on first use: a batch runs two for each of its
+    // thousands of writes.
+    sqlite3_stmt* Control(const char* sql);
+    static constexpr const char* kControl[] = {"BEGIN",
+                                               "BEGIN IMMEDIATE",
+                                               "COMMIT",
+                                               "ROLLBACK",
+                                               "SAVEPOINT regwrite",
+                                               "RELEASE regwrite",
+                                               "ROLLBACK TO regwrite"};
+    sqlite3_stmt* control_[std::size(kControl)] = {};
 };
 
 // Resets a statement when it leaves scope, so that no read transaction outlives one call.

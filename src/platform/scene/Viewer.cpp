@@ -241,6 +241,10 @@ struct Viewer::Gpu {
     std::map<std::uint64_t, Texture> textures;
     GLuint lineVbo = 0;
     GLuint batchVbo = 0, batchIbo = 0;
+    // The merged vertices and indices of the last frame, kept for the next: every frame merges
+    // about as much, and fresh buffers of that size cost the first touch of their memory again.
+    std::vector<BatchVertex> batchVertices;
+    std::vector<GLuint> batchIndices;
     void(QOPENGLF_APIENTRYP polygonMode)(GLenum, GLenum) = nullptr;
     float maxAnisotropy = 0;
     bool updatePending = false;
@@ -418,6 +422,8 @@ struct Frame {
 GpuMesh Upload(QOpenGLFunctions* gl, const std::vector<Vertex>& triangles) {
     std::vector<Vertex> unique;
     std::vector<GLuint> indices;
+    indices.reserve(
+        triangles.size()); // one index per corner; the unique vertices are kept, unpadded
     std::map<std::array<float, 8>, GLuint> seen;
     for (const Vertex& v : triangles) {
         const std::array<float, 8> key{v.position.x(), v.position.y(), v.position.z(), v.normal.x(),
@@ -826,8 +832,24 @@ void Viewer::paintGL() {
     };
     std::vector<Run> runs;
     {
-        std::vector<BatchVertex> vertices;
-        std::vector<GLuint> indices;
+        // Sized once: grown a push at a time, thousands of keys copy the buffers over and over.
+        size_t vertexCount = 0, indexCount = 0;
+        for (const auto* list : {&f.opaque, &f.blended})
+            for (const Item& it : *list) {
+                vertexCount += it.mesh->vertices.size();
+                indexCount += it.mesh->indices.size();
+            }
+        std::vector<BatchVertex>& vertices = g.batchVertices;
+        std::vector<GLuint>& indices = g.batchIndices;
+        vertices.clear();
+        indices.clear();
+        // ... but not what a much larger scene once needed.
+        if (vertices.capacity() > 2 * vertexCount)
+            std::vector<BatchVertex>().swap(vertices);
+        if (indices.capacity() > 2 * indexCount)
+            std::vector<GLuint>().swap(indices);
+        vertices.reserve(vertexCount);
+        indices.reserve(indexCount);
         size_t instance = 0;
         for (const auto* list : {&f.opaque, &f.blended}) {
             const bool opaque = list == &f.opaque;

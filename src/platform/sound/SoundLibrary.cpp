@@ -109,7 +109,17 @@ AddResult SoundLibrary::Add(const std::string& pathText) {
     if (status != AddStatus::Added) {
         return {status, 0};
     }
+    // Many keys name the same sound file: when the file still holds what the last sample
+    // added from that path text holds, the new sample shares those bytes (and with them the
+    // player's decoded buffer) instead of keeping a copy of its own.
+    const auto last = lastAddedFrom_.find(pathText);
+    if (last != lastAddedFrom_.end()) {
+        const std::shared_ptr<const SampleBytes>& earlier = samples_[last->second].data;
+        if (earlier && *earlier == *data)
+            data = earlier;
+    }
     samples_.push_back(Sample{SampleName(pathText), pathText, std::move(data)});
+    lastAddedFrom_[pathText] = samples_.size() - 1;
     return {AddStatus::Added, samples_.size() - 1};
 }
 

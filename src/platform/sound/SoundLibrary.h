@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tolvane::sound {
@@ -54,7 +55,9 @@ public:
     // ASCII case-insensitive equality of two sample names.
     static bool SameName(std::string_view a, std::string_view b);
 
-    // Appends a sample read from the file; an earlier sample of the same name stays first.
+    // Appends a sample read from the file; an earlier sample of the same name stays first. A
+    // sample whose file holds the same bytes as the last one added from the same path text
+    // shares that sample's data.
     AddResult Add(const std::string& pathText);
     // Like Add, but when a sample was already added from the same path text (compared with "\"
     // and "/" alike, case kept), re-reads the file into that sample instead of appending
@@ -76,6 +79,8 @@ private:
     AddStatus Read(const std::string& pathText, std::shared_ptr<const SampleBytes>& out) const;
 
     std::vector<Sample> samples_;
+    // The last sample Add appended for each path text.
+    std::unordered_map<std::string, SampleId> lastAddedFrom_;
     PathResolver resolver_;
 };
 

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,7 +66,10 @@ void SetSourcePosition(ALuint source, Vec3 p) {
 
 SoundManager::SoundManager() {
     ALCdevice* device = alcOpenDevice(nullptr);
-    ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+    // No effect slot is ever used: without auxiliary sends the context makes no send buffers
+    // for its voices (about 0.8 MB).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = device ? alcCreateContext(device, attributes) : nullptr;
     if (context && alcMakeContextCurrent(context) == ALC_TRUE) {
         device_ = device;
         context_ = context;
