@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <utility>
 
 namespace tolvane {
 
@@ -24,10 +23,8 @@ std::optional<int> KeyNumberOfName(const std::string& name) {
     return key;
 }
 
-// Read through the tables' read-only side: design mode asks for every key up to the number
-// typed, which may lie past the loaded set, and such a read must not make room for the key.
 int ShapeKindOf(int key) {
-    const std::optional<double> kind = std::as_const(KeyFields)(key, ColShapeKind).TryNumber();
+    const std::optional<double> kind = KeyFields(key, ColShapeKind).TryNumber();
     for (int k = ShapePlane; k <= ShapeActor; ++k)
         if (kind == static_cast<double>(k))
             return k;
@@ -39,17 +36,17 @@ scene::Object* KeyShapeObject(int key) {
         return nullptr;
     switch (ShapeKindOf(key)) {
     case ShapePlane:
-        return std::as_const(KeyPlanes)[key];
+        return KeyPlanes[key];
     case ShapeDisk:
-        return std::as_const(KeyDisks)[key];
+        return KeyDisks[key];
     case ShapeCube:
-        return std::as_const(KeyCubes)[key];
+        return KeyCubes[key];
     case ShapeSphere:
-        return std::as_const(KeySpheres)[key];
+        return KeySpheres[key];
     case ShapeCylinder:
-        return std::as_const(KeyCylinders)[key];
+        return KeyCylinders[key];
     case ShapeActor:
-        return std::as_const(KeyActors)[key];
+        return KeyActors[key];
     default:
         return nullptr;
     }
