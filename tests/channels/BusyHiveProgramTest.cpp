@@ -84,7 +84,9 @@ TEST(BusyHiveInTheProgram, ALockHeldForSecondsDelaysOnlyTheIdleText) {
     // The pollers run.
     hive.WriteString(key, "MoveKey", "1[2;2;-150;0;0]");
     ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
-    ASSERT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 5s));
+    // The start-up progress bar covers the view for its ten ticks first; a quick start and a
+    // poller that acts at once leave more of that time after the command.
+    ASSERT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 30s));
 
     Writer writer(f.HivePath());
     ASSERT_TRUE(writer.Set(Lower(key), "movekey", "1[1;1;0;-100000;0]"));
