@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QOpenGLWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -96,6 +97,30 @@ TEST(WindowPlace, AgreesWithTheWindowSystemAfterEveryShow) {
             WaitFor([&] { return WindowGeometry(w) == large && w.geometry() == large; }, 10000))
             << Text(WindowGeometry(w)).toStdString() << " / " << Text(w.geometry()).toStdString();
     }
+}
+
+// A window the toolkit shows but the window system leaves unmapped (a window manager still
+// letting go of it drops the map request) is mapped again. The dropped request is played by
+// unmapping the window behind the toolkit's back as it is shown.
+TEST(WindowPlace, AShownWindowTheWindowSystemLeftUnmappedIsMappedAgain) {
+    App();
+    QWidget w;
+    MakeFramelessNoFocus(&w);
+    TrackWindowPlace(w);
+    w.setGeometry(100, 100, 120, 80);
+    w.show();
+    auto viewable = [&] {
+        return Xdotool({"search", "--onlyvisible", "--name", "^remap me$"})
+            .contains(QString::number(w.winId()));
+    };
+    w.setWindowTitle("remap me");
+    ASSERT_TRUE(WaitFor(viewable, 10000));
+    Xdotool({"windowunmap", "--sync", QString::number(w.winId())});
+    ASSERT_FALSE(viewable());
+    ASSERT_TRUE(w.isVisible()) << "the toolkit still takes the window for shown";
+    QShowEvent shown;
+    QCoreApplication::sendEvent(&w, &shown);
+    EXPECT_TRUE(WaitFor(viewable, 10000));
 }
 
 } // namespace

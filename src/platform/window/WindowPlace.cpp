@@ -31,6 +31,9 @@ constexpr int kFrameWaits = 200;
 constexpr int kMaxReasks = 5;
 // How long a request may stay unseen before it is asked again (times the asks so far + 1).
 constexpr int kReaskAfterMs = 300;
+// How long a shown window may stay unmapped before it is mapped again (times the maps so far
+// + 1): a loaded machine's window manager can take a second to map a window it manages.
+constexpr int kRemapAfterMs = 1000;
 
 // The window's place on the root window and its size, while it is viewable (it and every
 // ancestor mapped); nothing otherwise, or when the window went away meanwhile. The window
@@ -83,6 +86,14 @@ std::optional<QRect> viewableGeometry(QWidget& w, std::optional<QPoint>* pointer
 
 } // namespace
 
+void WindowPlace::mapAgain() {
+    Display* dpy = x11::AppDisplay();
+    if (dpy == nullptr || !window_->testAttribute(Qt::WA_WState_Created))
+        return;
+    XMapWindow(dpy, static_cast<Window>(window_->winId()));
+    XFlush(dpy);
+}
+
 void WindowPlace::askAgain() {
     Display* dpy = x11::AppDisplay();
     if (dpy == nullptr || !window_->testAttribute(Qt::WA_WState_Created))
@@ -127,6 +138,9 @@ bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
             sampled_.reset();
             fitPending_ = keepInWorkArea_;
             frameWaits_ = 0;
+            mapSeen_ = false;
+            remaps_ = 0;
+            shown_.restart();
             settleTimer_.start();
             break;
         default:
@@ -179,6 +193,19 @@ void WindowPlace::settle() {
     const bool mapped = real.has_value();
     if (real && *real == requested_)
         requestSeen_ = true;
+    // A window shown again just after it was hidden can stay unmapped for good: a reparenting
+    // window manager still busy letting go of it drops the new map request, and the toolkit
+    // believes the window is on the screen. Until the window system has shown it once, it is
+    // mapped again, directly, a few times. A window the user minimised is left alone.
+    if (mapped) {
+        mapSeen_ = true;
+    } else if (!mapSeen_ && remaps_ < kMaxReasks && !window_->isMinimized()) {
+        if (shown_.elapsed() >= kRemapAfterMs * (remaps_ + 1)) {
+            ++remaps_;
+            mapAgain();
+        }
+        settleTimer_.start();
+    }
     // A frameless window given a new place while hidden can be mapped where it stood before:
     // on a busy machine the toolkit's request and a late report of the old place cross under
     // a reparenting window manager, and the toolkit then maps it on the old place. Until the

@@ -57,6 +57,8 @@ private:
     void settle();
     // Asks the window system directly for the place last requested.
     void askAgain();
+    // Asks the window system directly to map the window.
+    void mapAgain();
 
     QWidget* window_;
     // The program's own last change of place or size: what it asked for, and when.
@@ -68,6 +70,9 @@ private:
     int frameWaits_ = 0;
     bool requestSeen_ = true; // the window system has shown the window where last asked
     int reasks_ = 0;          // times the last request was asked again
+    QElapsedTimer shown_;     // since the last showing
+    bool mapSeen_ = true;     // the window system has mapped the window since that showing
+    int remaps_ = 0;          // times it was mapped again since
     // The window system's answer taken with the pointer, while it is still good.
     std::optional<std::optional<QRect>> sampled_;
     bool forgetQueued_ = false;
