@@ -179,6 +179,8 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
     parsed.fill(Cell(0));
     const std::string hintKey = KeySetKey(context.keySetName) + "\\KeyHintText";
 
+    // The tables get room for this key set's records once, not a row at a time.
+    ReserveKeyTable(records.back().key);
     std::optional<RegBatch> batch; // thousands of hint texts: one transaction
     batch.emplace();
     // The records are used up here: what only the tables keep is moved into them.

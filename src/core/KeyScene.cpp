@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 namespace tolvane {
 namespace {
@@ -244,17 +245,23 @@ void CheckKeyObjectFields(const ParsedFieldRow& f) {
 scene::Object* KeyObject(int key) {
     if (!KeyGrid<int>::ValidKey(key))
         return nullptr;
-    if (KeyPlanes[key])
-        return KeyPlanes[key];
-    if (KeyDisks[key])
-        return KeyDisks[key];
-    if (KeyCubes[key])
-        return KeyCubes[key];
-    if (KeySpheres[key])
-        return KeySpheres[key];
-    if (KeyCylinders[key])
-        return KeyCylinders[key];
-    return KeyActors[key];
+    // Read-only: a key past the loaded set has no object and gets no room.
+    const auto& planes = std::as_const(KeyPlanes);
+    const auto& disks = std::as_const(KeyDisks);
+    const auto& cubes = std::as_const(KeyCubes);
+    const auto& spheres = std::as_const(KeySpheres);
+    const auto& cylinders = std::as_const(KeyCylinders);
+    if (planes[key])
+        return planes[key];
+    if (disks[key])
+        return disks[key];
+    if (cubes[key])
+        return cubes[key];
+    if (spheres[key])
+        return spheres[key];
+    if (cylinders[key])
+        return cylinders[key];
+    return std::as_const(KeyActors)[key];
 }
 
 } // namespace tolvane

@@ -30,6 +30,19 @@ bool IsRecordKey(int key) {
     return key >= 1 && key <= RecordCount && key <= MaxKeys;
 }
 
+void ReserveKeyTable(int records) {
+    KeyFields.ReserveKeys(records);
+    KeyLines.ReserveKeys(records);
+    KeyPlanes.ReserveKeys(records);
+    KeyDisks.ReserveKeys(records);
+    KeyCubes.ReserveKeys(records);
+    KeySpheres.ReserveKeys(records);
+    KeyCylinders.ReserveKeys(records);
+    KeyActors.ReserveKeys(records);
+    KeySoundNames.ReserveKeys(records);
+    KeyScriptExts.ReserveKeys(records);
+}
+
 void ResetKeyTable() {
     KeyFields.Clear();
     KeyLines.Clear();

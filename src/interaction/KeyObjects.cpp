@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace tolvane {
 
@@ -23,8 +24,10 @@ std::optional<int> KeyNumberOfName(const std::string& name) {
     return key;
 }
 
+// Read through the tables' read-only side: design mode asks for every key up to the number
+// typed, which may lie past the loaded set, and such a read must not make room for the key.
 int ShapeKindOf(int key) {
-    const std::optional<double> kind = KeyFields(key, ColShapeKind).TryNumber();
+    const std::optional<double> kind = std::as_const(KeyFields)(key, ColShapeKind).TryNumber();
     for (int k = ShapePlane; k <= ShapeActor; ++k)
         if (kind == static_cast<double>(k))
             return k;
@@ -36,17 +39,17 @@ scene::Object* KeyShapeObject(int key) {
         return nullptr;
     switch (ShapeKindOf(key)) {
     case ShapePlane:
-        return KeyPlanes[key];
+        return std::as_const(KeyPlanes)[key];
     case ShapeDisk:
-        return KeyDisks[key];
+        return std::as_const(KeyDisks)[key];
     case ShapeCube:
-        return KeyCubes[key];
+        return std::as_const(KeyCubes)[key];
     case ShapeSphere:
-        return KeySpheres[key];
+        return std::as_const(KeySpheres)[key];
     case ShapeCylinder:
-        return KeyCylinders[key];
+        return std::as_const(KeyCylinders)[key];
     case ShapeActor:
-        return KeyActors[key];
+        return std::as_const(KeyActors)[key];
     default:
         return nullptr;
     }
