@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -63,6 +64,29 @@ struct Poller {
     }
 };
 
+// A change made between two ticks, and what the tick after it must carry out.
+struct Change {
+    const char* what;
+    std::function<void(const std::filesystem::path& hive)> change; // none: untouched
+    int triggers;
+    int commands;
+};
+
+// The changes every poll-cost table makes: none, a trigger and a command from another
+// connection, and a trigger from this process.
+std::vector<Change> CommonChanges() {
+    return {
+        {"untouched", nullptr, 0, 0},
+        {"another connection sets the trigger",
+         [](const std::filesystem::path& h) { OtherConnection(h).Set("auto", 1); }, 1, 0},
+        {"another connection writes a command",
+         [](const std::filesystem::path& h) { OtherConnection(h).Set("command", "1[5;5]"); }, 0, 1},
+        {"this process sets the trigger",
+         [](const std::filesystem::path&) { RegWriteInteger(kKey, "Auto", 1, HKEY_CURRENT_USER); },
+         1, 0},
+    };
+}
+
 class RegPoll : public TempHive {
 protected:
     void SetUp() override {
@@ -75,26 +99,11 @@ protected:
 };
 
 TEST_F(RegPoll, AnUntouchedHiveCostsOneProbePerTickAndEveryChangeIsSeen) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::filesystem::path& hive)>
-            change;   // between two ticks; none: untouched
-        int triggers; // carried out by the tick after the change
-        int commands;
-    };
-    const Case cases[] = {
-        {"untouched", nullptr, 0, 0},
-        {"another connection sets the trigger",
-         [](const std::filesystem::path& h) { OtherConnection(h).Set("auto", 1); }, 1, 0},
-        {"another connection writes a command",
-         [](const std::filesystem::path& h) { OtherConnection(h).Set("command", "1[5;5]"); }, 0, 1},
-        {"this process sets the trigger",
-         [](const std::filesystem::path&) { RegWriteInteger(kKey, "Auto", 1, HKEY_CURRENT_USER); },
-         1, 0},
-        {"another connection changes an unrelated value",
-         [](const std::filesystem::path& h) { OtherConnection(h).Set("data", "b"); }, 0, 0},
-    };
-    for (const Case& c : cases) {
+    std::vector<Change> cases = CommonChanges();
+    cases.push_back({"another connection changes an unrelated value",
+                     [](const std::filesystem::path& h) { OtherConnection(h).Set("data", "b"); }, 0,
+                     0});
+    for (const Change& c : cases) {
         SCOPED_TRACE(c.what);
         Poller p;
         ASSERT_TRUE(p.Tick()); // the first tick reads
@@ -168,29 +177,17 @@ TEST_F(RegPoll, AResetBlockedByALockIsOwedAndTheCommandActsOnce) {
 // write made before a tick is still carried out by that very tick: the watch is read at its
 // start.
 TEST_F(RegPoll, WithATrustedWatchAStillHiveCostsNoProbeAndAWriteActsAtTheNextTick) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::filesystem::path& hive)> change;
-        int triggers;
-        int commands;
-    };
-    const Case cases[] = {
-        {"untouched", nullptr, 0, 0},
-        {"another connection sets the trigger",
-         [](const std::filesystem::path& h) { OtherConnection(h).Set("auto", 1); }, 1, 0},
-        {"another connection writes a command",
-         [](const std::filesystem::path& h) { OtherConnection(h).Set("command", "1[5;5]"); }, 0, 1},
-        {"this process sets the trigger",
-         [](const std::filesystem::path&) { RegWriteInteger(kKey, "Auto", 1, HKEY_CURRENT_USER); },
-         1, 0},
+    std::vector<Change> cases = CommonChanges();
+    const Change more[] = {
         {"another connection checkpoints the hive",
          [](const std::filesystem::path& h) {
              OtherConnection(h).Exec("PRAGMA wal_checkpoint(TRUNCATE)");
          },
          0, 0},
     };
+    cases.insert(cases.end(), std::begin(more), std::end(more));
     RegTrustHiveWatch(true);
-    for (const Case& c : cases) {
+    for (const Change& c : cases) {
         SCOPED_TRACE(c.what);
         Poller p;
         for (int i = 0; i < 3; ++i) // a first read, then the probes that earn the watch trust
