@@ -204,12 +204,12 @@ fs::path FindPeer(const Env& env) {
 // Milliseconds from exec until onboard's window is mapped. It needs a session bus (without
 // one it ends at start): each start gets a private one, which the time includes.
 std::optional<double> PeerMapped(const KeySetFixture& f, const Options& o) {
-    RunSpec spec;
-    spec.argv = {"dbus-run-session", "--", "onboard"};
-    spec.startDir = f.Root();
-    spec.env = f.Environment();
-    spec.outputDir = f.Root();
-    ProgramRun run(std::move(spec));
+    RunSpec peer;
+    peer.argv = {"dbus-run-session", "--", "onboard"};
+    peer.startDir = f.Root();
+    peer.env = f.Environment();
+    peer.outputDir = f.Root();
+    ProgramRun run(std::move(peer));
     std::optional<double> mapped;
     run.WaitFor(
         [&] {

@@ -200,24 +200,7 @@ protected:
         keyFile = place.root / "Keys.txt";
         std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << bytes;
         ClearKeys();
-        scene = std::make_unique<scene::Scene>();
-        keyParent = scene->Root().AddNew<scene::DummyCube>("GLDummyCube1");
-        StoreHeaderBlocks(lines, test::FoundInterpreter);
-        Settings.Load(ParseFieldList(lines[SettingsLineIndex]));
-        ScreenInfo screen = test::FixtureScreen();
-        WorkArea area;
-        ASSERT_FALSE(ResolvePositionWords(Settings, WindowBox::Expanded, screen, area));
-        ASSERT_FALSE(ResolvePositionWords(Settings, WindowBox::Collapsed, screen, area));
-        KeySceneContext sceneContext{keyParent, Settings.Text(Setting::StartHiddenGroups),
-                                     place.root};
-        KeyReaderContext context;
-        context.workDir = place.workDir;
-        context.keySetName = "Keys";
-        context.buildKeyObject = [sceneContext](int k, const ParsedFieldRow& f,
-                                                const std::string& picture) {
-            BuildKeyObject(k, f, picture, sceneContext);
-        };
-        ReadKeyRecords(lines, context);
+        ReadLines(lines, true);
     }
 };
 

@@ -145,17 +145,24 @@ protected:
 
     void ReadKeyFile() {
         ResetKeyTable();
-        scene = std::make_unique<scene::Scene>();
-        keyParent = scene->Root().AddNew<scene::DummyCube>("GLDummyCube1");
         std::optional<std::vector<std::string>> lines = LoadKeyFileLines(keyFile);
         ASSERT_TRUE(lines);
-        StoreHeaderBlocks(*lines, FoundInterpreter);
-        Settings.Load(ParseFieldList((*lines)[SettingsLineIndex]));
+        ReadLines(*lines, false);
+    }
+
+    // Reads `lines` into a new scene as start-up does: header blocks, settings, window boxes
+    // and the key records. With `startHidden`, the settings' start-hidden groups are hidden.
+    void ReadLines(const std::vector<std::string>& lines, bool startHidden) {
+        scene = std::make_unique<scene::Scene>();
+        keyParent = scene->Root().AddNew<scene::DummyCube>("GLDummyCube1");
+        StoreHeaderBlocks(lines, FoundInterpreter);
+        Settings.Load(ParseFieldList(lines[SettingsLineIndex]));
         ScreenInfo screen = FixtureScreen();
         WorkArea area;
         ASSERT_FALSE(ResolvePositionWords(Settings, WindowBox::Expanded, screen, area));
         ASSERT_FALSE(ResolvePositionWords(Settings, WindowBox::Collapsed, screen, area));
-        KeySceneContext sceneContext{keyParent, "", place.root};
+        KeySceneContext sceneContext{
+            keyParent, startHidden ? Settings.Text(Setting::StartHiddenGroups) : "", place.root};
         KeyReaderContext context;
         context.workDir = place.workDir;
         context.keySetName = "Keys";
@@ -163,7 +170,7 @@ protected:
                                                 const std::string& picture) {
             BuildKeyObject(k, f, picture, sceneContext);
         };
-        ReadKeyRecords(*lines, context);
+        ReadKeyRecords(lines, context);
     }
 
     // The writer's input as the fixture's settings left it.

@@ -422,8 +422,8 @@ struct Frame {
 GpuMesh Upload(QOpenGLFunctions* gl, const std::vector<Vertex>& triangles) {
     std::vector<Vertex> unique;
     std::vector<GLuint> indices;
-    indices.reserve(
-        triangles.size()); // one index per corner; the unique vertices are kept, unpadded
+    // One index per corner; the unique vertices are kept as they come, unpadded.
+    indices.reserve(triangles.size());
     std::map<std::array<float, 8>, GLuint> seen;
     for (const Vertex& v : triangles) {
         const std::array<float, 8> key{v.position.x(), v.position.y(), v.position.z(), v.normal.x(),
