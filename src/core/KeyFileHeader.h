@@ -19,9 +19,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// KeyLines(1,1) line 0; (1,2) lines 1-3; (1,4) lines 5-7; (1,5) line 8; (1,6) lines 9-11;
-// (1,7) `interpreterPath`, the interpreter actually found; (1,8) lines 13-14. Blocks are
-// joined by CR LF. Throws MissingHeaderLine when `lines` has fewer than 15 lines; KeyLines is
+// Stores the header in key 1's header columns of KeyLines (see KeyLineColumn), with
+// `interpreterPath`, the interpreter actually found, in place of line 12. Blocks are joined by
+// CR LF. Throws MissingHeaderLine when `lines` has fewer than 15 lines; KeyLines is
 // then left as it was.
 void StoreHeaderBlocks(const std::vector<std::string>& lines, const std::string& interpreterPath);
 

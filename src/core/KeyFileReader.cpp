@@ -192,12 +192,12 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
             parsed[i + 1] = cell;
         }
         KeyScriptExts[k] = r.scriptExt;
-        KeyLines(k, 9) = r.pictureLine;
-        KeyLines(k, 10) = r.soundLine;
-        KeyLines(k, 11) = std::move(r.noteLine);
-        KeyLines(k, 12) = std::move(r.fieldsLine);
-        KeyLines(k, 13) = std::move(r.scriptTypeLine);
-        KeyLines(k, 15) = ScriptBlockText(r.scriptLines);
+        KeyLines(k, LinePicture) = r.pictureLine;
+        KeyLines(k, LineSound) = r.soundLine;
+        KeyLines(k, LineNote) = std::move(r.noteLine);
+        KeyLines(k, LineFields) = std::move(r.fieldsLine);
+        KeyLines(k, LineScriptType) = std::move(r.scriptTypeLine);
+        KeyLines(k, LineScriptBlock) = ScriptBlockText(r.scriptLines);
 
         try {
             readRecord(context, r, parsed, hintKey, batch);

@@ -45,8 +45,8 @@ struct KeyReaderContext {
 // "error, ".
 void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContext& context);
 
-// The text of a record's block as KeyLines(k,15) keeps it: ">>>", the script lines and "<<<",
-// each followed by CR LF; an empty script keeps one empty line.
+// The text of a record's block as KeyLines(k, LineScriptBlock) keeps it: ">>>", the script lines
+// and "<<<", each followed by CR LF; an empty script keeps one empty line.
 std::string ScriptBlockText(const std::vector<std::string>& scriptLines);
 
 // Writes a script file: lines end with CR LF for ".ahk" (the interpreter's files); any other

@@ -75,12 +75,12 @@ std::string positionText(const Cell& value, double extent, const Cell& size, dou
 
 // A record's lines as they go into the file, the fields line rebuilt from the key's object.
 void addRecord(std::vector<std::string>& out, int k, const KeyReaderFields& reader) {
-    out.push_back(KeyLines(k, 9));
-    out.push_back(KeyLines(k, 10));
-    out.push_back(KeyLines(k, 11));
+    out.push_back(KeyLines(k, LinePicture));
+    out.push_back(KeyLines(k, LineSound));
+    out.push_back(KeyLines(k, LineNote));
     out.push_back(RebuildFieldsLine(k, reader));
-    out.push_back(KeyLines(k, 13));
-    addBlock(out, KeyLines(k, 15), true);
+    out.push_back(KeyLines(k, LineScriptType));
+    addBlock(out, KeyLines(k, LineScriptBlock), true);
     // The reader skips the line after "<<<": keep it empty.
     out.emplace_back();
 }
@@ -163,7 +163,7 @@ std::vector<KeyReaderFields> readerFieldsUpTo(int lastKey) {
     std::vector<KeyReaderFields> out(static_cast<size_t>(std::max(lastKey, 0)) + 1);
     std::vector<std::string> row(MaxColumns + 1, "0");
     for (int k = 1; k <= lastKey; ++k) {
-        const std::vector<std::string> own = ParseFieldList(KeyLines(k, 12));
+        const std::vector<std::string> own = ParseFieldList(KeyLines(k, LineFields));
         for (size_t i = 0; i < own.size() && i < static_cast<size_t>(MaxColumns); ++i)
             row[i + 1] = own[i];
         out[static_cast<size_t>(k)] = {own.size(), row[ColKeygroup], row[ColShapeParam1],
@@ -184,7 +184,7 @@ std::string RebuildFieldsLine(int k, const KeyReaderFields& reader) {
     scene::Object* object = nullptr;
     const int shape = objectShape(k, &object);
     if (object == nullptr)
-        return KeyLines(k, 12);
+        return KeyLines(k, LineFields);
 
     // Everything is checked before any cell changes: a refused key keeps its fields.
     const QVector3D pos = object->Position();
@@ -281,7 +281,7 @@ std::string RebuildFieldsLine(int k, const KeyReaderFields& reader) {
     }
     line += ';';
     line += comment;
-    KeyLines(k, 12) = line;
+    KeyLines(k, LineFields) = line;
     return line;
 }
 
@@ -311,8 +311,8 @@ std::string BuildSettingsLine(const SettingsTable& settings, const ScreenInfo& s
 KeyWriterOutput WriteKeyFileLines(const KeyWriterInput& input) {
     KeyWriterOutput result;
     std::vector<std::string>& out = result.lines;
-    addBlock(out, KeyLines(1, 1));
-    addBlock(out, KeyLines(1, 2));
+    addBlock(out, KeyLines(1, LineHeaderTag));
+    addBlock(out, KeyLines(1, LineFreeLines1To3));
 
     Settings.SetNumber(Setting::CamPosX, RoundHalfEven(input.cameraX * 100));
     Settings.SetNumber(Setting::CamPosY, RoundHalfEven(input.cameraY * 100));
@@ -327,7 +327,8 @@ KeyWriterOutput WriteKeyFileLines(const KeyWriterInput& input) {
         result.closeDesign = true;
         return result;
     }
-    for (int column : {4, 5, 6, 7, 8})
+    for (int column : {LineFreeLines5To7, LineWorkDirRoot, LineFreeLines9To11, LineInterpreterPath,
+                       LineFreeLines13To14})
         addBlock(out, KeyLines(1, column));
 
     const int records = RecordCount;
@@ -355,9 +356,9 @@ KeyWriterOutput WriteKeyFileLines(const KeyWriterInput& input) {
         }
         // The end record keeps its fields line as read.
         const int r = records;
-        for (int column : {9, 10, 11, 12, 13})
+        for (int column : {LinePicture, LineSound, LineNote, LineFields, LineScriptType})
             out.push_back(KeyLines(r, column));
-        addBlock(out, KeyLines(r, 15), true);
+        addBlock(out, KeyLines(r, LineScriptBlock), true);
         out.emplace_back();
     } catch (const std::exception& e) {
         const std::string what = e.what();

@@ -62,8 +62,8 @@ struct KeyReaderFields {
 };
 
 // Rebuilds key k's fields line from its scene object, refreshing its KeyFields cells and
-// KeyLines(k,12); returns the stored line unchanged when the key has no object. The shape is
-// the object's, also when the key's own line stopped before it. Throws std::runtime_error
+// KeyLines(k, LineFields); returns the stored line unchanged when the key has no object. The shape
+// is the object's, also when the key's own line stopped before it. Throws std::runtime_error
 // (naming the key) for an angle that is no number or a position or size that leaves the
 // range of a field; the key's cells are then unchanged.
 std::string RebuildFieldsLine(int key, const KeyReaderFields& reader);

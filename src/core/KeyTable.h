@@ -49,6 +49,25 @@ enum KeyColumn : int {
     ColShapeParam4 = 21,
 };
 
+// KeyLines columns. Every record keeps its lines in columns 9 to 15; key 1 also keeps the key
+// file's header in columns 1 to 8, all but the settings line, which the writer rebuilds from the
+// values held. Header blocks of several lines are joined by CR LF, without one after the last.
+enum KeyLineColumn : int {
+    LineHeaderTag = 1,       // key 1: header line 0, the tag line starting with "qb"
+    LineFreeLines1To3 = 2,   // key 1: header lines 1-3, free text
+    LineFreeLines5To7 = 4,   // key 1: header lines 5-7, free text
+    LineWorkDirRoot = 5,     // key 1: header line 8, the folder the work directory is made in
+    LineFreeLines9To11 = 6,  // key 1: header lines 9-11, free text
+    LineInterpreterPath = 7, // key 1: the interpreter found at start-up, written as header line 12
+    LineFreeLines13To14 = 8, // key 1: header lines 13-14, free text
+    LinePicture = 9,         // the picture path; "1 pictures\none" marks the end record
+    LineSound = 10,          // the sound path, may be empty
+    LineNote = 11,           // free text, written back unchanged
+    LineFields = 12,         // the fields line as read, replaced by the rebuilt one at each write
+    LineScriptType = 13,     // its first four characters are the script's extension
+    LineScriptBlock = 15,    // ">>>", CR LF, each script line and CR LF, "<<<", CR LF
+};
+
 enum ShapeKindCode : int {
     ShapePlane = 1,
     ShapeDisk,

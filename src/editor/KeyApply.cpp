@@ -269,14 +269,14 @@ void applyEditor(CommandEditor& ed) {
     if (scene::Object* object = KeyObject(k))
         pictureError = loadPicture(*object, v.picture, detail::StartDirOf(ed));
     if (!pictureError) {
-        KeyLines(k, 9) = v.picture;
+        KeyLines(k, LinePicture) = v.picture;
         f.GroupBox1->setTitle(ui::FromBytes(v.picture));
     }
-    KeyLines(k, 10) = v.sound;
+    KeyLines(k, LineSound) = v.sound;
     f.GroupBox2->setTitle(ui::FromBytes(v.sound));
-    KeyLines(k, 13) = v.scriptType;
+    KeyLines(k, LineScriptType) = v.scriptType;
     f.GroupBox3->setTitle(ui::FromBytes(v.scriptType));
-    KeyLines(k, 15) = v.script;
+    KeyLines(k, LineScriptBlock) = v.script;
 
     applyShape(ed, v);
 

@@ -50,10 +50,10 @@ KeyView viewOf(int key) {
     v.repeat = wholeText(key, ColRepeatKeyFreq);
     v.hide = KeyFields(key, ColPushHidegroup).Text();
     v.show = KeyFields(key, ColPushShowgroup).Text();
-    v.picture = KeyLines(key, 9);
-    v.sound = KeyLines(key, 10);
-    v.scriptType = KeyLines(key, 13);
-    v.script = KeyLines(key, 15);
+    v.picture = KeyLines(key, LinePicture);
+    v.sound = KeyLines(key, LineSound);
+    v.scriptType = KeyLines(key, LineScriptType);
+    v.script = KeyLines(key, LineScriptBlock);
     return v;
 }
 

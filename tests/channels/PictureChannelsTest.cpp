@@ -83,7 +83,7 @@ TEST_F(PictureChannelsTest, ATriggerRunsTheWholeListOnceAndLeavesItForTheNextRun
     EXPECT_EQ(RegReadInteger(keySetKey + Sub(1), "0loop", HKEY_CURRENT_USER), 3);
     EXPECT_EQ(channels->Channel(1).Args().field[3], ""); // emptied after the run
     // Neither the picture lines nor any other cell change: a save keeps the keys' own pictures.
-    EXPECT_EQ(KeyLines(1, 9), "");
+    EXPECT_EQ(KeyLines(1, LinePicture), "");
 
     // Without the trigger nothing runs; with it the same list runs again.
     ClearPictures();

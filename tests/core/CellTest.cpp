@@ -51,7 +51,7 @@ TEST(KeyTable, IndexesAreChecked) {
     EXPECT_THROW(KeyFields(0, 1), std::out_of_range);
     EXPECT_THROW(KeyFields(2001, 1), std::out_of_range);
     EXPECT_THROW(KeyFields(1, 101), std::out_of_range);
-    EXPECT_THROW(KeyLines(-1, 9), std::out_of_range);
+    EXPECT_THROW(KeyLines(-1, LinePicture), std::out_of_range);
     EXPECT_THROW(KeySoundNames[2001], std::out_of_range);
     RecordCount = 3; // two ordinary keys and the EndRecord
     const std::pair<int, std::pair<bool, bool>> keys[] = {

@@ -162,17 +162,17 @@ TEST(KeyTableSize, WritesAnywhereInTheCapacityMakeRoomAndKeepTheRest) {
     ReadKeyRecords(KeySetOf(2), ContextFor(place));
     KeyFields(MaxKeys, MaxColumns) = Cell("far");
     KeyFields(1, 40) = Cell(7);
-    KeyLines(10, 12) = "line";
+    KeyLines(10, LineFields) = "line";
     KeySoundNames[MaxKeys] = "late.wav";
 
     EXPECT_EQ(KeyFields(MaxKeys, MaxColumns), Cell("far"));
     EXPECT_EQ(KeyFields(1, 40), Cell(7));
-    EXPECT_EQ(KeyLines(10, 12), "line");
+    EXPECT_EQ(KeyLines(10, LineFields), "line");
     EXPECT_EQ(KeySoundNames[MaxKeys], "late.wav");
     // Widening a row and lengthening a table keep what was there.
     EXPECT_EQ(KeyFields(1, 1), Cell("a"));
     EXPECT_EQ(KeyFields(2, 2), Cell("2"));
-    EXPECT_EQ(KeyLines(2, 9), "p2");
+    EXPECT_EQ(KeyLines(2, LinePicture), "p2");
     EXPECT_EQ(KeyScriptExts[3], ".ahk");
     // The cells in between stay empty.
     EXPECT_TRUE(KeyFields(1, 39).IsEmpty());

@@ -49,10 +49,10 @@ protected:
             Key(k, kind);
         }
         // The end record: its picture names no file and it has no scene object.
-        KeyLines(kEnd, 9) = "1 pictures\\none";
-        KeyLines(kEnd, 10) = "2 sounds\\";
-        KeyLines(kEnd, 13) = ".ahk";
-        KeyLines(kEnd, 15) = ">>>\r\n; start\r\n<<<\r\n";
+        KeyLines(kEnd, LinePicture) = "1 pictures\\none";
+        KeyLines(kEnd, LineSound) = "2 sounds\\";
+        KeyLines(kEnd, LineScriptType) = ".ahk";
+        KeyLines(kEnd, LineScriptBlock) = ">>>\r\n; start\r\n<<<\r\n";
         for (int c = 1; c <= 21; ++c)
             KeyFields(kEnd, c) = Cell("0");
         KeyFields(kEnd, ColShapeKind) = Cell("1");
@@ -95,10 +95,11 @@ protected:
     }
 
     void Key(int k, int kind) {
-        KeyLines(k, 9) = "1 pictures\\red.png";
-        KeyLines(k, 10) = "2 sounds\\click" + std::to_string(k) + ".wav";
-        KeyLines(k, 13) = ".ahk";
-        KeyLines(k, 15) = ">>>\r\n; key " + std::to_string(k) + " \xE9\xE8\r\nSend, a\r\n<<<\r\n";
+        KeyLines(k, LinePicture) = "1 pictures\\red.png";
+        KeyLines(k, LineSound) = "2 sounds\\click" + std::to_string(k) + ".wav";
+        KeyLines(k, LineScriptType) = ".ahk";
+        KeyLines(k, LineScriptBlock) =
+            ">>>\r\n; key " + std::to_string(k) + " \xE9\xE8\r\nSend, a\r\n<<<\r\n";
         const char* fields[] = {"a",   "0", "0", "0", "100", "100", "200", "0", "0", "0",  "1",
                                 "120", "5", "0", "0", "b",   "c",   "1",   "1", "0", "360"};
         for (int c = 1; c <= 21; ++c)

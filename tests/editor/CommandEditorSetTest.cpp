@@ -16,20 +16,20 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST_F(CommandEditorTest, SetUnchangedKeepsEveryLineByteForByte) {
-    KeyLines(7, 15) = ">>>\r\n\xA0\xFF caf\xE9 ;,\r\n\r\n  indented\t\r\n<<<\r\n";
+    KeyLines(7, LineScriptBlock) = ">>>\r\n\xA0\xFF caf\xE9 ;,\r\n\r\n  indented\t\r\n<<<\r\n";
     for (int k : {1, 2, 3, 4, 5, 7, kEnd}) {
-        const std::string lines[] = {KeyLines(k, 9), KeyLines(k, 10), KeyLines(k, 13),
-                                     KeyLines(k, 15)};
+        const std::string lines[] = {KeyLines(k, LinePicture), KeyLines(k, LineSound),
+                                     KeyLines(k, LineScriptType), KeyLines(k, LineScriptBlock)};
         std::vector<std::string> fields;
         for (int c = 1; c <= 21; ++c)
             fields.push_back(KeyFields(k, c).Text());
         Load(k);
         form->Button6->OnClick();
         EXPECT_TRUE(messages.empty()) << "key " << k << ": " << messages.front().text;
-        EXPECT_EQ(KeyLines(k, 9), lines[0]) << k;
-        EXPECT_EQ(KeyLines(k, 10), lines[1]) << k;
-        EXPECT_EQ(KeyLines(k, 13), lines[2]) << k;
-        EXPECT_EQ(KeyLines(k, 15), lines[3]) << k;
+        EXPECT_EQ(KeyLines(k, LinePicture), lines[0]) << k;
+        EXPECT_EQ(KeyLines(k, LineSound), lines[1]) << k;
+        EXPECT_EQ(KeyLines(k, LineScriptType), lines[2]) << k;
+        EXPECT_EQ(KeyLines(k, LineScriptBlock), lines[3]) << k;
         for (int c = 1; c <= 21; ++c)
             EXPECT_EQ(KeyFields(k, c).Text(), fields[static_cast<size_t>(c - 1)])
                 << "key " << k << " field " << c;
@@ -37,7 +37,7 @@ TEST_F(CommandEditorTest, SetUnchangedKeepsEveryLineByteForByte) {
 }
 
 TEST_F(CommandEditorTest, SetKeepsTheScriptBlockInItsFileForm) {
-    const std::string before = KeyLines(7, 15);
+    const std::string before = KeyLines(7, LineScriptBlock);
     struct Case {
         std::string memo;
         std::string stored; // empty: refused, the key's script unchanged
@@ -53,7 +53,7 @@ TEST_F(CommandEditorTest, SetKeepsTheScriptBlockInItsFileForm) {
         {"", "", "empty memo"},
     };
     for (const auto& c : cases) {
-        KeyLines(7, 15) = before;
+        KeyLines(7, LineScriptBlock) = before;
         KeyFields(7, ColKeygroup) = Cell("a");
         Load(7);
         messages.clear();
@@ -62,11 +62,11 @@ TEST_F(CommandEditorTest, SetKeepsTheScriptBlockInItsFileForm) {
         form->Button6->OnClick();
         if (c.stored.empty()) {
             EXPECT_EQ(Firsts(), std::vector<std::string>{"error, xxx"}) << c.what;
-            EXPECT_EQ(KeyLines(7, 15), before) << c.what;
+            EXPECT_EQ(KeyLines(7, LineScriptBlock), before) << c.what;
             EXPECT_EQ(KeyFields(7, ColKeygroup).Text(), "a") << c.what << ": nothing stored";
         } else {
             EXPECT_TRUE(messages.empty()) << c.what;
-            EXPECT_EQ(KeyLines(7, 15), c.stored) << c.what;
+            EXPECT_EQ(KeyLines(7, LineScriptBlock), c.stored) << c.what;
             EXPECT_EQ(KeyFields(7, ColKeygroup).Text(), "q") << c.what;
         }
     }
@@ -98,14 +98,14 @@ TEST_F(CommandEditorTest, SetRefusesValuesThatWouldBreakTheKeyFile) {
         Load(c.key);
         messages.clear();
         const std::string group = KeyFields(c.key, ColKeygroup).Text();
-        const std::string script = KeyLines(c.key, 15);
+        const std::string script = KeyLines(c.key, LineScriptBlock);
         form->Edit2->SetText(".txt");
         (form.get()->*c.edit)->SetText(c.text);
         form->Button6->OnClick();
         EXPECT_EQ(Firsts(), std::vector<std::string>{"error, xxx"}) << c.what;
-        EXPECT_EQ(KeyLines(c.key, 13), ".ahk") << c.what << ": nothing stored";
+        EXPECT_EQ(KeyLines(c.key, LineScriptType), ".ahk") << c.what << ": nothing stored";
         EXPECT_EQ(KeyFields(c.key, ColKeygroup).Text(), group) << c.what;
-        EXPECT_EQ(KeyLines(c.key, 15), script) << c.what;
+        EXPECT_EQ(KeyLines(c.key, LineScriptBlock), script) << c.what;
     }
 }
 
@@ -114,8 +114,8 @@ TEST_F(CommandEditorTest, ATypedNumberCopiesTheShownKey) {
     form->Edit1->SetText("8");
     form->Button6->OnClick();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(KeyLines(8, 15), KeyLines(7, 15));
-    EXPECT_EQ(KeyLines(8, 10), "2 sounds\\click7.wav");
+    EXPECT_EQ(KeyLines(8, LineScriptBlock), KeyLines(7, LineScriptBlock));
+    EXPECT_EQ(KeyLines(8, LineSound), "2 sounds\\click7.wav");
 }
 
 TEST_F(CommandEditorTest, SlidersFollowSetAndTheUser) {
@@ -206,7 +206,7 @@ TEST_F(CommandEditorTest, AMissingPictureOrMeshKeepsTheRestOfTheSet) {
     form->Edit10->SetText("m");
     form->Button6->OnClick();
     EXPECT_EQ(Firsts(), std::vector<std::string>{"error, can not find picture file"});
-    EXPECT_EQ(KeyLines(7, 9), "1 pictures\\red.png") << "the key file stays loadable";
+    EXPECT_EQ(KeyLines(7, LinePicture), "1 pictures\\red.png") << "the key file stays loadable";
     EXPECT_EQ(KeyFields(7, ColKeygroup).Text(), "m");
 
     messages.clear();
@@ -238,8 +238,8 @@ TEST_F(CommandEditorTest, TheEndRecordIsEditedWithoutASceneObject) {
     form->Memo5->SetText(">>>\r\n; new start\r\n<<<\r\n\r\n");
     form->Button17->OnClick();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(KeyLines(kEnd, 15), ">>>\r\n; new start\r\n<<<\r\n");
-    EXPECT_EQ(KeyLines(kEnd, 9), "1 pictures\\none");
+    EXPECT_EQ(KeyLines(kEnd, LineScriptBlock), ">>>\r\n; new start\r\n<<<\r\n");
+    EXPECT_EQ(KeyLines(kEnd, LinePicture), "1 pictures\\none");
 }
 
 TEST_F(CommandEditorTest, AutoSaveNeedsExtensionsAndTheShownKey) {
@@ -341,8 +341,8 @@ TEST_F(CommandEditorTest, PickersCopyIntoTheFolderAndApply) {
          "2 sounds/pop.wav", (art / "pop.wav").string(), "", "sound"},
     };
     for (const auto& c : cases) {
-        KeyLines(7, 9) = "1 pictures\\red.png";
-        KeyLines(7, 10) = "2 sounds\\click7.wav";
+        KeyLines(7, LinePicture) = "1 pictures\\red.png";
+        KeyLines(7, LineSound) = "2 sounds\\click7.wav";
         Load(7);
         messages.clear();
         picks = {c.chosen};
@@ -352,8 +352,8 @@ TEST_F(CommandEditorTest, PickersCopyIntoTheFolderAndApply) {
         } else {
             EXPECT_EQ(Firsts(), std::vector<std::string>{c.message}) << c.what;
         }
-        EXPECT_EQ(KeyLines(7, 9), c.pictureLine) << c.what;
-        EXPECT_EQ(KeyLines(7, 10), c.soundLine) << c.what;
+        EXPECT_EQ(KeyLines(7, LinePicture), c.pictureLine) << c.what;
+        EXPECT_EQ(KeyLines(7, LineSound), c.soundLine) << c.what;
         if (!c.copied.empty()) {
             EXPECT_TRUE(fs::is_regular_file(startDir / c.copied)) << c.what;
         }
@@ -381,7 +381,7 @@ TEST_F(CommandEditorTest, AFolderThatCannotTakeTheCopyChangesNothing) {
     picks = {(dir / "art" / "pop.wav").string()};
     form->Button3->OnClick();
     EXPECT_EQ(Firsts(), std::vector<std::string>{"error, can not find sound file"});
-    EXPECT_EQ(KeyLines(7, 10), "2 sounds\\click7.wav");
+    EXPECT_EQ(KeyLines(7, LineSound), "2 sounds\\click7.wav");
     EXPECT_EQ(EditedSoundPath(*form), "2 sounds\\click7.wav");
     EXPECT_EQ(form->Memo3->Lines().Count(), 0);
 }
@@ -395,7 +395,7 @@ TEST_F(CommandEditorTest, AReadOnlyFolderFailsTheCopyAndChangesNothing) {
     form->Button1->OnClick();
     fs::permissions(startDir / "1 pictures", fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(Firsts(), std::vector<std::string>{"error, can not find picture file"});
-    EXPECT_EQ(KeyLines(7, 9), "1 pictures\\red.png");
+    EXPECT_EQ(KeyLines(7, LinePicture), "1 pictures\\red.png");
     EXPECT_EQ(EditedPicturePath(*form), "1 pictures\\red.png");
     EXPECT_FALSE(fs::exists(startDir / "1 pictures" / "star.png"));
 }

@@ -154,7 +154,7 @@ TEST_F(CommandEditorTest, NavigationWrapsAndChecksTheRange) {
             EXPECT_EQ(Firsts(), std::vector<std::string>{c.message}) << c.what;
         }
         if (c.loaded) {
-            EXPECT_EQ(f.Edit2->Text(), KeyLines(c.loaded, 13)) << c.what;
+            EXPECT_EQ(f.Edit2->Text(), KeyLines(c.loaded, LineScriptType)) << c.what;
         }
     }
 }
@@ -192,7 +192,7 @@ TEST_F(CommandEditorTest, LoadShowsEveryShapesValues) {
     EXPECT_EQ(EditedSoundPath(f), "2 sounds\\click1.wav");
     EXPECT_EQ(f.GroupBox3->title().toStdString(), ".ahk");
     EXPECT_EQ(f.Memo1->Lines().Count(), 0);
-    EXPECT_EQ(f.Memo5->Text(), KeyLines(1, 15) + "\r\n") << "an empty last line";
+    EXPECT_EQ(f.Memo5->Text(), KeyLines(1, LineScriptBlock) + "\r\n") << "an empty last line";
     EXPECT_TRUE(messages.empty());
 }
 
@@ -220,16 +220,16 @@ TEST_F(CommandEditorTest, AFailedLoadWritesNoControlAndAppliesNothing) {
     EXPECT_EQ(EditedSoundPath(*form), "2 sounds\\click1.wav") << "still key 1's values";
     EXPECT_EQ(ed->ShownKey, 0);
 
-    const std::string script2 = KeyLines(2, 15);
+    const std::string script2 = KeyLines(2, LineScriptBlock);
     messages.clear();
     form->Button6->OnClick(); // Set must not copy key 1 into key 2
     EXPECT_EQ(Firsts(), std::vector<std::string>{"error, xxx"});
-    EXPECT_EQ(KeyLines(2, 15), script2);
-    EXPECT_EQ(KeyLines(2, 10), "2 sounds\\click2.wav");
+    EXPECT_EQ(KeyLines(2, LineScriptBlock), script2);
+    EXPECT_EQ(KeyLines(2, LineSound), "2 sounds\\click2.wav");
     messages.clear();
     AutoSave(*ed); // nor AutoSave, silently
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(KeyLines(2, 10), "2 sounds\\click2.wav");
+    EXPECT_EQ(KeyLines(2, LineSound), "2 sounds\\click2.wav");
 }
 
 TEST_F(CommandEditorTest, ClosingAppliesTheKeyAndResetsTheWizardAndClickMode) {

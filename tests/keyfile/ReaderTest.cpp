@@ -109,16 +109,16 @@ TEST(KeyFileReader, FillsTheTableAndTheWorkDirectory) {
     EXPECT_TRUE(KeyFields(9, 1).IsEmpty());
 
     // Record lines, blocks in their kept form (a record without block keeps one empty line).
-    EXPECT_EQ(KeyLines(1, 9), "1 pictures\\key 1.png");
-    EXPECT_EQ(KeyLines(1, 11), "note");
-    EXPECT_EQ(KeyLines(1, 13), ".ahk AutoHotkey");
-    EXPECT_EQ(KeyLines(1, 15), ">>>\r\nMsgBox, hi\r\n^+!q::ExitApp\r\n<<<\r\n");
-    EXPECT_EQ(KeyLines(3, 15), ">>>\r\n\r\n<<<\r\n");
-    EXPECT_EQ(KeyLines(6, 15), ">>>\r\n\r\n<<<\r\n");
-    EXPECT_EQ(KeyLines(7, 12), "f,1,2,3,4,5,6,7,8,9,7,1,2,3,4,5,6,7,8;");
-    EXPECT_EQ(KeyLines(8, 9), "1 pictures\\none");
-    EXPECT_EQ(KeyLines(8, 15), ">>>\r\nRun, start\r\n<<<\r\n");
-    EXPECT_EQ(KeyLines(9, 9), "");
+    EXPECT_EQ(KeyLines(1, LinePicture), "1 pictures\\key 1.png");
+    EXPECT_EQ(KeyLines(1, LineNote), "note");
+    EXPECT_EQ(KeyLines(1, LineScriptType), ".ahk AutoHotkey");
+    EXPECT_EQ(KeyLines(1, LineScriptBlock), ">>>\r\nMsgBox, hi\r\n^+!q::ExitApp\r\n<<<\r\n");
+    EXPECT_EQ(KeyLines(3, LineScriptBlock), ">>>\r\n\r\n<<<\r\n");
+    EXPECT_EQ(KeyLines(6, LineScriptBlock), ">>>\r\n\r\n<<<\r\n");
+    EXPECT_EQ(KeyLines(7, LineFields), "f,1,2,3,4,5,6,7,8,9,7,1,2,3,4,5,6,7,8;");
+    EXPECT_EQ(KeyLines(8, LinePicture), "1 pictures\\none");
+    EXPECT_EQ(KeyLines(8, LineScriptBlock), ">>>\r\nRun, start\r\n<<<\r\n");
+    EXPECT_EQ(KeyLines(9, LinePicture), "");
     EXPECT_EQ(KeyScriptExts[1], ".ahk");
     EXPECT_EQ(KeyScriptExts[2], ".sh ");
     EXPECT_EQ(KeyScriptExts[8], ".ahk");
@@ -209,7 +209,7 @@ TEST(KeyFileReader, LineEndsAndLocaleChangeNothing) {
             for (int c = 1; c <= 22; ++c)
                 s.cells.push_back(KeyFields(k, c).Text() + "|" +
                                   std::to_string(KeyFields(k, c).TryNumber().value_or(-1)));
-            for (int c = 9; c <= 15; ++c)
+            for (int c = LinePicture; c <= LineScriptBlock; ++c)
                 s.cells.push_back(KeyLines(k, c));
         }
         for (const auto& f : place.WorkFiles())
@@ -388,17 +388,18 @@ TEST(KeyFileHeader, KeepsTheBlocksOfTheFirst15Lines) {
     TempPlace place;
     Lines header = Header();
     StoreHeaderBlocks(header, "/opt/found/tolvane-ahk");
-    EXPECT_EQ(KeyLines(1, 1), "qb - Tolvane 1.0");
-    EXPECT_EQ(KeyLines(1, 2), "free 1\r\nfree 2\r\nfree 3");
-    EXPECT_EQ(KeyLines(1, 3), "");
-    EXPECT_EQ(KeyLines(1, 4), "free 5\r\nfree 6\r\nfree 7");
-    EXPECT_EQ(KeyLines(1, 5), "/tmp/work");
-    EXPECT_EQ(KeyLines(1, 6), "free 9\r\nfree 10\r\nfree 11");
-    EXPECT_EQ(KeyLines(1, 7), "/opt/found/tolvane-ahk");
-    EXPECT_EQ(KeyLines(1, 8), "free 13\r\nfree 14");
+    EXPECT_EQ(KeyLines(1, LineHeaderTag), "qb - Tolvane 1.0");
+    EXPECT_EQ(KeyLines(1, LineFreeLines1To3), "free 1\r\nfree 2\r\nfree 3");
+    EXPECT_EQ(KeyLines(1, LineFreeLines1To3 + 1), "")
+        << "the column between two blocks stays unused";
+    EXPECT_EQ(KeyLines(1, LineFreeLines5To7), "free 5\r\nfree 6\r\nfree 7");
+    EXPECT_EQ(KeyLines(1, LineWorkDirRoot), "/tmp/work");
+    EXPECT_EQ(KeyLines(1, LineFreeLines9To11), "free 9\r\nfree 10\r\nfree 11");
+    EXPECT_EQ(KeyLines(1, LineInterpreterPath), "/opt/found/tolvane-ahk");
+    EXPECT_EQ(KeyLines(1, LineFreeLines13To14), "free 13\r\nfree 14");
 
     ResetKeyTable();
     header.pop_back();
     EXPECT_THROW(StoreHeaderBlocks(header, "x"), MissingHeaderLine);
-    EXPECT_EQ(KeyLines(1, 1), "");
+    EXPECT_EQ(KeyLines(1, LineHeaderTag), "");
 }

@@ -136,8 +136,8 @@ TEST_F(FormCreateTest, LeavesARunningKeySet) {
     EXPECT_EQ(KeySetName, "Keys");
     EXPECT_EQ(form->WorkDir, "work\\Keys");
     EXPECT_EQ(form->AutoHotkeyPath, (StartRoot() / "ahk").string());
-    EXPECT_EQ(KeyLines(1, 7), form->AutoHotkeyPath);
-    EXPECT_EQ(KeyLines(1, 5), "work");
+    EXPECT_EQ(KeyLines(1, LineInterpreterPath), form->AutoHotkeyPath);
+    EXPECT_EQ(KeyLines(1, LineWorkDirRoot), "work");
     EXPECT_EQ(RecordCount, 2);
     ASSERT_NE(KeyCubes[1], nullptr);
     EXPECT_EQ(KeyCubes[1]->Parent(), scene->GLDummyCube1);

@@ -31,7 +31,7 @@ TEST_F(WriterTest, UnchangedKeySetComesBackAsRead) {
     for (size_t i = 0; i < std::min(out.lines.size(), expected.size()); ++i)
         ASSERT_EQ(out.lines[i], expected[i]) << "line " << i;
     EXPECT_EQ(Settings.Integer(Setting::AlwaysOnTop), 0);
-    EXPECT_EQ(KeyLines(10, 12), "j,100,0,0,100,100,100,0,0,0,4,,,,,,;");
+    EXPECT_EQ(KeyLines(10, LineFields), "j,100,0,0,100,100,100,0,0,0,4,,,,,,;");
 
     // Written twice in a row gives the same text; saved and read again, the same again.
     EXPECT_EQ(WriteKeyFileLines(Input()).lines, expected);
@@ -86,7 +86,7 @@ TEST_F(WriterTest, ChangesOnScreenReachTheFieldsLines) {
     const std::vector<KeyRecord> records = ParseKeyRecords(out.lines);
     for (const Case& c : cases) {
         EXPECT_EQ(records.at(c.key - 1).fieldsLine, c.line) << "key " << c.key;
-        EXPECT_EQ(KeyLines(c.key, 12), c.line);
+        EXPECT_EQ(KeyLines(c.key, LineFields), c.line);
     }
     EXPECT_EQ(static_cast<float>(KeyFields(1, ColPitchAngle).Number()), 3.5e-06f);
     EXPECT_EQ(KeyFields(1, ColPositionX).Integer(), 123);
@@ -221,7 +221,7 @@ TEST_F(WriterTest, RefusesFieldsTheReaderCouldNotTakeBack) {
     };
     for (const Case& c : cases) {
         ReadFixture();
-        const std::string line = KeyLines(c.key, 12);
+        const std::string line = KeyLines(c.key, LineFields);
         c.change(*KeyObject(c.key));
         KeyWriterOutput out = WriteKeyFileLines(Input());
         ASSERT_TRUE(out.error) << c.what;
@@ -230,14 +230,14 @@ TEST_F(WriterTest, RefusesFieldsTheReaderCouldNotTakeBack) {
                                    0),
                   0u)
             << c.what << ": " << *out.error;
-        EXPECT_EQ(KeyLines(c.key, 12), line) << c.what;
+        EXPECT_EQ(KeyLines(c.key, LineFields), line) << c.what;
     }
     // Just inside the range is written.
     ReadFixture();
     KeyObject(3)->SetPosition(QVector3D(2e7f, -2e7f, 0));
     KeyWriterOutput out = WriteKeyFileLines(Input());
     ASSERT_FALSE(out.error) << *out.error;
-    EXPECT_EQ(KeyLines(3, 12).substr(0, 25), "c,2000000000,-2000000000,");
+    EXPECT_EQ(KeyLines(3, LineFields).substr(0, 25), "c,2000000000,-2000000000,");
 }
 
 } // namespace
@@ -292,7 +292,7 @@ TEST_F(WriterTest, ReloadFillsTheEditorMemo) {
     EXPECT_EQ(RecordCount, 17); // keys 1 to 10, six copies, the end record
     for (int k = 11; k <= 16; ++k) {
         const int copied = 3 + (k - 11) % 3;
-        EXPECT_EQ(KeyLines(k, 12), KeyLines(copied, 12)) << k;
+        EXPECT_EQ(KeyLines(k, LineFields), KeyLines(copied, LineFields)) << k;
         ASSERT_NE(KeyObject(k), nullptr);
         EXPECT_EQ(KeyObject(k)->Position(), KeyObject(copied)->Position());
     }

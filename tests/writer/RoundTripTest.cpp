@@ -17,14 +17,15 @@ using test::WriterTest;
 // What a running key set is made of, as text, one entry per line, for readable differences.
 std::vector<std::string> Snapshot() {
     std::vector<std::string> s;
-    for (int column : {1, 2, 4, 5, 6, 7, 8})
+    for (int column : {LineHeaderTag, LineFreeLines1To3, LineFreeLines5To7, LineWorkDirRoot,
+                       LineFreeLines9To11, LineInterpreterPath, LineFreeLines13To14})
         s.push_back("header " + std::to_string(column) + " " + KeyLines(1, column));
     for (int e = 1; e <= SettingCount; ++e)
         s.push_back("setting " + std::to_string(e) + " " + Settings[e].Text());
     s.push_back("records " + std::to_string(RecordCount));
     for (int k = 1; k <= RecordCount; ++k) {
         const std::string key = "key " + std::to_string(k) + " ";
-        for (int column : {9, 10, 11, 13, 15})
+        for (int column : {LinePicture, LineSound, LineNote, LineScriptType, LineScriptBlock})
             s.push_back(key + "line " + std::to_string(column) + " " + KeyLines(k, column));
         s.push_back(key + "ext " + KeyScriptExts[k]);
         scene::Object* o = nullptr;
@@ -37,7 +38,7 @@ std::vector<std::string> Snapshot() {
             if (object)
                 kind = shape, o = object;
         if (o == nullptr || k == RecordCount) {
-            s.push_back(key + "fields line " + KeyLines(k, 12));
+            s.push_back(key + "fields line " + KeyLines(k, LineFields));
             continue;
         }
         // The fields the writer does not take from the object, as the click and the group
