@@ -47,14 +47,14 @@ public:
     // Puts `viewer` in the place of the 3D view (same stacking place, client-aligned, the
     // pop-up menu PopupMenu1) and deletes the widget that was there. The window owns it.
     void SetSceneViewer(QWidget* viewer);
-    ui::Panel* Panel4; // frame: top
-    ui::Panel* Panel5; // right
-    ui::Panel* Panel6; // bottom
-    ui::Panel* Panel7; // left
-    ui::Panel* Panel1; // hidden
-    ui::Panel* Panel2; // hidden
-    ui::Button* startsound1;
-    ui::Panel* Panel11;
+    ui::Panel* Panel4;       // frame: top
+    ui::Panel* Panel5;       // right
+    ui::Panel* Panel6;       // bottom
+    ui::Panel* Panel7;       // left
+    ui::Panel* Panel1;       // hidden
+    ui::Panel* Panel2;       // hidden
+    ui::Button* startsound1; // clicked by the deferred start: plays the start sound
+    ui::Panel* Panel11;      // covers the window with the start-up progress bar
     QProgressBar* ProgressBar1;
 
     // The menu panel and its controls.
@@ -83,27 +83,27 @@ public:
     ui::MenuItem* MenuItem7; // "Paste"
     ui::PopupMenu* PopupMenu3;
 
-    // Timers.
-    ui::Timer* ShowOBJTimer1;
-    ui::Timer* TimerProgressbar1;
-    ui::Timer* Timershowintaskbar1;
-    ui::Timer* SoundTimer1;
-    ui::Timer* Timermix;
-    ui::Timer* Timerautohide1;
-    ui::Timer* Timerhideshowmovesizeturnkey;
-    ui::Timer* Timerhideshowmovesizeturnkey2;
-    ui::Timer* Timerhideshowmovesizeturnkey3;
-    ui::Timer* Timerhideshowmovesizeturnkey4;
-    ui::Timer* Timerhideshowmovesizeturnkey5;
-    ui::Timer* Timerloadpicture;
-    ui::Timer* Timerloadpicture2;
-    ui::Timer* Timerloadpicture3;
-    ui::Timer* Timerloadpicture4;
-    ui::Timer* Timerloadpicture5;
-    ui::Timer* PosMousePointerResponsTimer1;
-    ui::Timer* RepeatKeyBeginTimer1;
-    ui::Timer* RepeatKeyFreqTimer1;
-    ui::Timer* form8VisibleTimer1;
+    // Timers, by what each one drives.
+    ui::Timer* ShowOBJTimer1;                // the deferred start, once, 200 ms after the loop runs
+    ui::Timer* TimerProgressbar1;            // counts the start-up progress bar down
+    ui::Timer* Timershowintaskbar1;          // keeps the taskbar button as the setting wants
+    ui::Timer* SoundTimer1;                  // the sibling tool's sound request
+    ui::Timer* Timermix;                     // camera, zoom, keystrokes, quit and settings commands
+    ui::Timer* Timerautohide1;               // window commands, groups, auto-hide and idle
+    ui::Timer* Timerhideshowmovesizeturnkey; // key command channel 1
+    ui::Timer* Timerhideshowmovesizeturnkey2; // key command channel 2
+    ui::Timer* Timerhideshowmovesizeturnkey3; // key command channel 3
+    ui::Timer* Timerhideshowmovesizeturnkey4; // key command channel 4
+    ui::Timer* Timerhideshowmovesizeturnkey5; // key command channel 5
+    ui::Timer* Timerloadpicture;              // picture channel 1
+    ui::Timer* Timerloadpicture2;             // picture channel 2
+    ui::Timer* Timerloadpicture3;             // picture channel 3
+    ui::Timer* Timerloadpicture4;             // picture channel 4
+    ui::Timer* Timerloadpicture5;             // picture channel 5
+    ui::Timer* PosMousePointerResponsTimer1;  // touch screens: returns the pointer after a click
+    ui::Timer* RepeatKeyBeginTimer1;          // the held key's delay before it repeats
+    ui::Timer* RepeatKeyFreqTimer1;           // the held key's repeat interval
+    ui::Timer* form8VisibleTimer1;            // shows the hint popup once more, 250 ms later
 };
 
 } // namespace tolvane
