@@ -253,7 +253,30 @@ void writeBack(TForm3& f, KeyMode mode, int key, const scene::Object& o) {
     }
 }
 
+enum class CameraMode {
+    Zoom,  // "Zoom Scale"
+    X,     // "Move Cam x"
+    Z,     // "Move Cam z"
+    Y,     // "Move Cam y"
+    Orbit, // "Move Cam xyz": round the camera's target
+};
+
+std::optional<CameraMode> checkedCameraMode(const TForm3& f) {
+    const std::pair<ui::RadioButton*, CameraMode> radios[] = {
+        {f.RadioButton28, CameraMode::Zoom},  {f.RadioButton27, CameraMode::X},
+        {f.RadioButton13, CameraMode::Z},     {f.RadioButton14, CameraMode::Y},
+        {f.RadioButton15, CameraMode::Orbit},
+    };
+    for (const auto& [radio, mode] : radios)
+        if (radio->Checked())
+            return mode;
+    return std::nullopt;
+}
+
 void cameraModes(ClickContext& ctx, int x, int y) {
+    const std::optional<CameraMode> mode = checkedCameraMode(ctx.form3);
+    if (!mode)
+        return;
     TForm3& f = ctx.form3;
     ClickState& s = ctx.state;
     scene::Camera& camera = *ctx.scene.GLCamera1;
@@ -261,7 +284,8 @@ void cameraModes(ClickContext& ctx, int x, int y) {
     const double dx = (x - s.LastMouseX) / d;
     const double dy = (y - s.LastMouseY) / d;
     const QVector3D p = camera.Position();
-    if (f.RadioButton28->Checked()) {
+    switch (*mode) {
+    case CameraMode::Zoom: {
         Advance advance(s, {false, true}, x, y);
         camera.SetSceneScale(static_cast<float>(camera.SceneScale() + dy));
         const int zoom = RoundHalfEven(static_cast<double>(camera.SceneScale()) * 100);
@@ -269,20 +293,26 @@ void cameraModes(ClickContext& ctx, int x, int y) {
         f.Edit22->SetText(std::to_string(zoom));
         RegWriteString(ctx.KeySetKey() + "\\Cam", "ZoomCamScale", f.Edit22->Text(),
                        HKEY_CURRENT_USER);
-    } else if (f.RadioButton27->Checked()) {
+        break;
+    }
+    case CameraMode::X:
         camera.SetPositionX(static_cast<float>(p.x() + dx));
         s.LastMouseX = x;
-    } else if (f.RadioButton13->Checked()) {
+        break;
+    case CameraMode::Z:
         camera.SetPositionZ(static_cast<float>(p.z() + dy));
         s.LastMouseY = y;
-    } else if (f.RadioButton14->Checked()) {
+        break;
+    case CameraMode::Y:
         camera.SetPositionY(static_cast<float>(p.y() - dy));
         s.LastMouseY = y;
-    } else if (f.RadioButton15->Checked()) {
+        break;
+    case CameraMode::Orbit:
         camera.MoveAroundTarget(static_cast<float>((s.LastMouseY - y) / d),
                                 static_cast<float>((s.LastMouseX - x) / d));
         s.LastMouseX = x;
         s.LastMouseY = y;
+        break;
     }
 }
 
@@ -316,9 +346,11 @@ void keyModes(ClickContext& ctx, int x, int y) {
 } // namespace
 
 double CameraDivisor(const TForm3& form3) {
-    if (form3.RadioButton22->Checked())
+    ui::RadioButton* const slowest = form3.RadioButton22; // "x1"
+    ui::RadioButton* const fastest = form3.RadioButton24; // "x3"
+    if (slowest->Checked())
         return 100;
-    if (form3.RadioButton24->Checked())
+    if (fastest->Checked())
         return 1;
     return 10;
 }

@@ -122,17 +122,21 @@ bool editorHooks(ClickContext& ctx, int k) {
         return false;
     TForm3& f = ctx.form3;
     const std::string& number = ctx.state.PressedKeyNumber;
-    const bool editorMode = f.RadioButton21->Checked();
+    const bool editorMode = f.RadioButton21->Checked(); // "Quib Command Editor"
+    // The editor's click radios: what a click on a key does in the open editor.
+    ui::RadioButton* const pickPicture = editor->RadioButton7; // "1"
+    ui::RadioButton* const pickSound = editor->RadioButton8;   // "2"
+    ui::RadioButton* const autoSet = editor->RadioButton9;     // "3" AutoSet
     if (editor->CheckBox4->Checked() && editorMode) {
         f.Edit1->SetText(number);
         f.Edit2->SetText(number);
-        editor->RadioButton9->SetChecked(true);
+        autoSet->SetChecked(true);
         if (ctx.links.wizardStep)
             ctx.links.wizardStep();
         return true;
     }
     if (editorMode) {
-        if (editor->RadioButton9->Checked())
+        if (autoSet->Checked())
             editor->Button6->OnClick(); // sets the key the editor still holds
         editor->Edit1->SetText(number);
         if (ctx.links.loadKeyIntoEditor)
@@ -142,9 +146,9 @@ bool editorHooks(ClickContext& ctx, int k) {
     } else {
         editor->hide();
     }
-    if (editor->RadioButton7->Checked())
+    if (pickPicture->Checked())
         editor->Button1->OnClick(); // choose a picture
-    if (editor->RadioButton8->Checked())
+    if (pickSound->Checked())
         editor->Button3->OnClick(); // choose a sound
     return false;
 }
