@@ -1,5 +1,7 @@
 #include "core/ProgramPaths.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include <cstdlib>
 #include <system_error>
 #include <unistd.h>
@@ -8,21 +10,6 @@ namespace fs = std::filesystem;
 
 namespace tolvane {
 namespace {
-
-bool iequalsAscii(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // Joins and drops "." and empty components; ".." stays, since folding it could step out of
 // a linked directory into the wrong parent.
@@ -86,7 +73,7 @@ std::string KeyFilePathFor(const std::string& programPath) {
     const size_t slash = programPath.rfind('/');
     const std::string name =
         slash == std::string::npos ? programPath : programPath.substr(slash + 1);
-    if (name.size() >= 4 && iequalsAscii(name.substr(name.size() - 4), ".exe"))
+    if (name.size() >= 4 && SameIgnoringAsciiCase(name.substr(name.size() - 4), ".exe"))
         return programPath.substr(0, programPath.size() - 4) + ".txt";
     return programPath + ".txt";
 }

@@ -1,19 +1,17 @@
 #include "core/RegistryPath.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include <cstring>
 
 namespace tolvane {
 namespace {
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameAt(const std::string& text, size_t at, const std::string& what) {
     if (what.size() > text.size() - at)
         return false;
     for (size_t i = 0; i < what.size(); ++i)
-        if (lowerAscii(text[at + i]) != lowerAscii(what[i]))
+        if (AsciiLower(text[at + i]) != AsciiLower(what[i]))
             return false;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "core/TextPath.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -9,16 +11,6 @@ namespace fs = std::filesystem;
 
 namespace tolvane {
 namespace {
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool iequalsAscii(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lowerAscii(x) == lowerAscii(y);
-           });
-}
 
 bool pathExists(const fs::path& p) {
     std::error_code ec;
@@ -31,7 +23,7 @@ std::optional<std::string> matchInDirectory(const fs::path& dir, const std::stri
     std::optional<std::string> best;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (iequalsAscii(entry, name) && (!best || entry < *best))
+        if (SameIgnoringAsciiCase(entry, name) && (!best || entry < *best))
             best = entry;
     }
     return best;

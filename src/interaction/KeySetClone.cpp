@@ -1,5 +1,7 @@
 #include "interaction/KeySetClone.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include "core/FolderCopy.h"
 #include "core/KeySave.h"
 #include "core/RegistryPath.h"
@@ -21,15 +23,8 @@ namespace fs = std::filesystem;
 constexpr const char* kPictureFolder = "1 pictures";
 constexpr const char* kSoundFolder = "2 sounds";
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool endsWithExe(const std::string& name) {
-    return name.size() > 4 && lowerAscii(name.substr(name.size() - 4)) == ".exe";
+    return name.size() > 4 && AsciiLower(name.substr(name.size() - 4)) == ".exe";
 }
 
 std::string refused(const std::string& why) {
@@ -39,14 +34,14 @@ std::string refused(const std::string& why) {
 } // namespace
 
 std::optional<std::string> CloneNameTaken(const ClonePlan& plan) {
-    const std::string folder = lowerAscii(plan.newName);
-    const std::string keyFile = lowerAscii(plan.newName + ".txt");
-    if (folder == lowerAscii(plan.oldName))
+    const std::string folder = AsciiLower(plan.newName);
+    const std::string keyFile = AsciiLower(plan.newName + ".txt");
+    if (folder == AsciiLower(plan.oldName))
         return "error, the name is taken: it is this key set's own name, \"" + plan.oldName + "\"";
     std::error_code ec;
     fs::directory_iterator it(plan.startDir, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = lowerAscii(it->path().filename().string());
+        const std::string name = AsciiLower(it->path().filename().string());
         if (name == folder || name == keyFile)
             return "error, the name is taken: " + it->path().string() + " exists";
     }

@@ -1,5 +1,7 @@
 #include "Interpreter.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include "KeyNames.h"
 #include "SendSyntax.h"
 #include "platform/registry/RegStore.h"
@@ -123,7 +125,7 @@ Interpreter::~Interpreter() {
 }
 
 std::string Interpreter::Variable(const std::string& name) {
-    std::string l = Lower(name);
+    std::string l = AsciiLower(name);
     if (l == "clipboard")
         return host_.Clipboard();
     if (l == "a_space")
@@ -144,7 +146,7 @@ std::string Interpreter::Variable(const std::string& name) {
 }
 
 void Interpreter::SetVariable(const std::string& name, const std::string& value) {
-    std::string l = Lower(name);
+    std::string l = AsciiLower(name);
     if (l == "clipboard")
         host_.SetClipboard(value);
     else
@@ -206,11 +208,11 @@ bool Interpreter::windowActive(const std::string& title) {
     std::string cls = host_.ActiveWindowClass();
     if (cls.empty())
         return false;
-    std::string kind = Lower(title.substr(0, 10));
+    std::string kind = AsciiLower(title.substr(0, 10));
     std::string name = Trim(std::string_view(title).substr(10));
     if (kind == "ahk_class ")
         return name == cls;
-    auto it = groups_.find(Lower(name));
+    auto it = groups_.find(AsciiLower(name));
     if (it == groups_.end())
         return false;
     for (const std::string& c : it->second)
@@ -253,7 +255,7 @@ bool Interpreter::command(const Statement& st) {
         std::string title = a.size() > 1 ? expand(a[1]) : std::string();
         host_.Message(title.empty() ? fileName(scriptPath_) : title, expand(a[0]));
     } else if (n == "Suspend") {
-        std::string m = Lower(expand(a[0]));
+        std::string m = AsciiLower(expand(a[0]));
         bool was = suspended_;
         if (m.empty() || m == "toggle" || m == "-1")
             suspended_ = !suspended_;
@@ -265,7 +267,7 @@ bool Interpreter::command(const Statement& st) {
             host_.HotkeysSuspended(suspended_);
     } else if (n == "GroupAdd") {
         std::string title = expand(a[1]);
-        groups_[Lower(expand(a[0]))].push_back(Trim(std::string_view(title).substr(10)));
+        groups_[AsciiLower(expand(a[0]))].push_back(Trim(std::string_view(title).substr(10)));
     } else if (n == "SetWorkingDir") {
         std::error_code ec;
         fs::current_path(expand(a[0]), ec);
@@ -277,7 +279,7 @@ bool Interpreter::command(const Statement& st) {
 
 void Interpreter::regWrite(const std::vector<std::string>& a) {
     auto arg = [&](size_t i) { return i < a.size() ? expand(a[i]) : std::string(); };
-    std::string type = Lower(Trim(arg(0)));
+    std::string type = AsciiLower(Trim(arg(0)));
     std::string key = arg(1);
     std::string path;
     std::string name;
@@ -383,7 +385,7 @@ void Interpreter::regDelete(const std::vector<std::string>& a) {
         if (name.empty())
             ok = RegDeleteKey(path, HKEY_CURRENT_USER);
         else
-            ok = RegDeleteValue(path, Lower(name) == "ahk_default" ? std::string() : name,
+            ok = RegDeleteValue(path, AsciiLower(name) == "ahk_default" ? std::string() : name,
                                 HKEY_CURRENT_USER);
         setErrorLevel(ok ? "0" : "1");
     } catch (const std::exception&) {
@@ -393,7 +395,7 @@ void Interpreter::regDelete(const std::vector<std::string>& a) {
 
 void Interpreter::run(const std::string& target) {
     std::string t = Trim(target);
-    std::string l = Lower(t);
+    std::string l = AsciiLower(t);
     std::vector<std::string> argv;
     if (l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0) {
         argv = {"xdg-open", t};
@@ -408,7 +410,7 @@ void Interpreter::run(const std::string& target) {
         if (!file.empty() && ::access(argv[0].c_str(), X_OK) != 0) {
             // Not a program: a script runs through this interpreter, a document opens in the
             // desktop's application for it.
-            if (Lower(fs::path(argv[0]).extension().string()) == ".ahk")
+            if (AsciiLower(fs::path(argv[0]).extension().string()) == ".ahk")
                 argv.insert(argv.begin(), selfExecutable());
             else
                 argv = {"xdg-open", argv[0]};

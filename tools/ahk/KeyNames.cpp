@@ -1,5 +1,7 @@
 #include "KeyNames.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
@@ -94,21 +96,11 @@ constexpr Entry kKeys[] = {
     {"Launch_Mail", 0xB4, XF86XK_Mail},
 };
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::optional<KeyName> LookupKeyName(std::string_view name) {
     for (const Entry& e : kKeys)
-        if (equalNoCase(name, e.name))
+        if (SameIgnoringAsciiCase(name, e.name))
             return KeyName{e.name, e.vk, e.keysym};
     // F1 to F24
     if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
@@ -135,7 +127,7 @@ std::optional<KeyName> LookupHotkeyKey(std::string_view key) {
         unsigned char c = static_cast<unsigned char>(key[0]);
         if (c <= 0x20 || c >= 0x7F)
             return std::nullopt;
-        c = static_cast<unsigned char>(std::tolower(c));
+        c = static_cast<unsigned char>(AsciiLower(static_cast<char>(c)));
         // Printable ASCII keysyms equal their character codes.
         return KeyName{std::string(1, static_cast<char>(c)), 0, c};
     }

@@ -1,5 +1,7 @@
 #include "ScriptParser.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include "KeyNames.h"
 #include "SendSyntax.h"
 
@@ -23,13 +25,6 @@ std::string Trim(std::string_view text) {
     while (e > b && isBlank(text[e - 1]))
         --e;
     return std::string(text.substr(b, e - b));
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::string StripComment(std::string_view line) {
@@ -79,7 +74,7 @@ std::string EscapeText(std::string_view text) {
 }
 
 bool IsRootKey(std::string_view text) {
-    std::string l = Lower(text);
+    std::string l = AsciiLower(text);
     return l == "hkey_current_user" || l == "hkcu";
 }
 
@@ -131,7 +126,7 @@ bool derefsBalanced(std::string_view raw) {
 }
 
 bool startsWithWord(std::string_view s, std::string_view word) {
-    if (s.size() < word.size() || Lower(s.substr(0, word.size())) != word)
+    if (s.size() < word.size() || AsciiLower(s.substr(0, word.size())) != word)
         return false;
     return s.size() == word.size() || !isNameChar(s[word.size()]);
 }
@@ -199,7 +194,7 @@ bool parseIfLine(std::string_view s, Token& tok, bool& openBrace) {
 }
 
 void checkWinTitle(int line, const std::string& title, bool groupAllowed) {
-    std::string l = Lower(title);
+    std::string l = AsciiLower(title);
     bool cls = l.rfind("ahk_class ", 0) == 0 && !Trim(title.substr(10)).empty();
     bool grp = groupAllowed && l.rfind("ahk_group ", 0) == 0 && !Trim(title.substr(10)).empty();
     if (!cls && !grp)
@@ -301,7 +296,7 @@ bool looksLikeHotkey(std::string_view left) {
         return false;
     if (left.find_first_of(" \t") == std::string_view::npos)
         return true;
-    std::string l = Lower(left);
+    std::string l = AsciiLower(left);
     return l.find(" & ") != std::string::npos ||
            (l.size() > 3 && l.compare(l.size() - 3, 3, " up") == 0);
 }
@@ -473,7 +468,7 @@ private:
         if (i + 1 < text.size() && text[i + 1] == '=' &&
             std::string(":+-*/.|&^").find(text[i]) != std::string::npos)
             fail(line, name + " " + text.substr(i, 2), "unsupported expression");
-        auto it = commands().find(Lower(name));
+        auto it = commands().find(AsciiLower(name));
         if (it == commands().end())
             fail(line, name, "unsupported command");
         if (n < text.size() && !isBlank(text[n]) && text[n] != ',')
@@ -516,7 +511,7 @@ private:
             else if (a.size() < 3)
                 bad("missing arguments");
             if (!HasVariable(a[0])) {
-                std::string t = Lower(literal(a[0]));
+                std::string t = AsciiLower(literal(a[0]));
                 if (t != "reg_sz" && t != "reg_expand_sz" && t != "reg_dword")
                     bad("unsupported value type \"" + a[0] + "\"");
             }
@@ -562,7 +557,7 @@ private:
             if (!a[0].empty() && !HasVariable(a[0]) && !isInteger(literal(a[0])))
                 bad("bad exit code \"" + a[0] + "\"");
         } else if (n == "Suspend") {
-            std::string m = Lower(a[0]);
+            std::string m = AsciiLower(a[0]);
             if (m != "" && m != "on" && m != "off" && m != "toggle" && m != "permit" && m != "1" &&
                 m != "0" && m != "-1")
                 bad("unsupported mode \"" + a[0] + "\"");
@@ -575,7 +570,7 @@ private:
             checkWinTitle(st.line, literal(a[1]), false);
             extraEmpty(2);
         } else if (n == "SendMode") {
-            std::string m = Lower(a[0]);
+            std::string m = AsciiLower(a[0]);
             if (m != "input" && m != "event" && m != "play" && m != "inputthenplay")
                 bad("unsupported mode \"" + a[0] + "\"");
         } else if (n == "SetWorkingDir") {
@@ -620,7 +615,7 @@ private:
         size_t n = 1;
         while (n < text.size() && isNameChar(text[n]))
             ++n;
-        std::string name = Lower(text.substr(0, n));
+        std::string name = AsciiLower(text.substr(0, n));
         std::string arg = Trim(std::string_view(text).substr(n));
         if (!arg.empty() && arg.front() == ',')
             arg = Trim(std::string_view(arg).substr(1));
@@ -633,7 +628,7 @@ private:
         if (name == "#noenv" && arg.empty())
             return;
         if (name == "#singleinstance") {
-            std::string m = Lower(arg);
+            std::string m = AsciiLower(arg);
             if (m.empty() || m == "force" || m == "ignore" || m == "off" || m == "prompt")
                 return;
         }

@@ -81,7 +81,6 @@ bool HasVariable(std::string_view raw);
 std::string EscapeText(std::string_view text);
 // Blanks and tabs off both ends.
 std::string Trim(std::string_view text);
-std::string Lower(std::string_view text);
 // "HKEY_CURRENT_USER" or "HKCU" (any case): the only root the store has.
 bool IsRootKey(std::string_view text);
 // A root and a path in one argument: "HKCU\software\...".

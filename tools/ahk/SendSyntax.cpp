@@ -1,5 +1,7 @@
 #include "SendSyntax.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include "KeyNames.h"
 #include "ScriptParser.h"
 
@@ -65,7 +67,7 @@ bool parseBraced(std::string_view inner, unsigned mods, SendItem& item, std::str
     }
     if (rest.empty())
         return true;
-    std::string word = Lower(rest);
+    std::string word = AsciiLower(rest);
     if (word == "down") {
         item.action = SendItem::Action::Down;
         return true;

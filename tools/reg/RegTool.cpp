@@ -1,5 +1,7 @@
 #include "RegTool.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include "platform/registry/RegStore.h"
 
 #include <cstdint>
@@ -45,13 +47,6 @@ const char* const kNotFound =
     "ERROR: The system was unable to find the specified registry key or value.";
 const char* const kDone = "The operation completed successfully.";
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 std::string Upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z')
@@ -66,7 +61,7 @@ struct Failure {
 // The key path below the root, or a failure for any other root.
 std::string SubKeyOf(const std::string& key) {
     size_t sep = key.find('\\');
-    std::string root = Lower(key.substr(0, sep));
+    std::string root = AsciiLower(key.substr(0, sep));
     if (root != "hkcu" && root != "hkey_current_user")
         throw Failure{"ERROR: Invalid key name: " + key +
                       " (it must begin with HKCU\\ or HKEY_CURRENT_USER\\)"};
@@ -167,7 +162,7 @@ Command Parse(const std::vector<std::string>& args) {
         {"delete", {{"v", true}, {"ve", false}, {"f", false}}},
     };
     Command cmd;
-    cmd.verb = Lower(args[0]);
+    cmd.verb = AsciiLower(args[0]);
     auto verb = kSwitches.find(cmd.verb);
     if (verb == kSwitches.end())
         throw Failure{"ERROR: Invalid operation: " + args[0] + " (use add, query or delete)"};
@@ -179,7 +174,7 @@ Command Parse(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a.size() < 2 || (a[0] != '/' && a[0] != '-'))
             throw Failure{"ERROR: Invalid syntax: unexpected argument " + a + "."};
-        std::string name = Lower(a.substr(1));
+        std::string name = AsciiLower(a.substr(1));
         auto sw = verb->second.find(name);
         if (sw == verb->second.end())
             throw Failure{"ERROR: Invalid syntax: " + a + " is not a switch of " + cmd.verb + "."};
@@ -234,7 +229,7 @@ int PrintKey(std::ostream& out, const std::string& key, const std::string& shown
     int printed = 0;
     std::string body;
     for (const RegValue& v : values) {
-        if (only && Lower(v.name) != Lower(*only))
+        if (only && AsciiLower(v.name) != AsciiLower(*only))
             continue;
         std::ostringstream line;
         PrintValue(line, v);
@@ -288,7 +283,7 @@ int RunRegTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 1;
     }
     auto isHelp = [](const std::string& a) {
-        std::string l = Lower(a);
+        std::string l = AsciiLower(a);
         return l == "--help" || l == "-h" || l == "/?" || l == "-?";
     };
     if (isHelp(args[0]) || (args.size() == 2 && isHelp(args[1]))) {

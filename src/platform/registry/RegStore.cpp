@@ -1,5 +1,7 @@
 #include "platform/registry/RegStore.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include "platform/registry/HiveWatch.h"
 #include "platform/registry/RegHive.h"
 
@@ -33,17 +35,6 @@ namespace {
 constexpr int32_t kIntegerFallback = 99999;
 const char* const kStringFallback = "99999";
 constexpr int64_t kRootKeyId = 1;
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string AsciiLower(const std::string& s) {
-    std::string out(s);
-    for (char& c : out)
-        c = AsciiLower(c);
-    return out;
-}
 
 // The names of a key path: separated by "\", empty names (leading, trailing or doubled "\")
 // left out, so "a\b\" and "a\b" are one key.

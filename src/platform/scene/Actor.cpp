@@ -1,5 +1,7 @@
 #include "platform/scene/Actor.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include "platform/files/KeySetFile.h"
 
 #include <assimp/Importer.hpp>
@@ -14,12 +16,6 @@
 namespace tolvane::scene {
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Finds `name` (which may carry Windows folders) in `folder`, ignoring letter case.
 std::filesystem::path FindTexture(const std::filesystem::path& folder, std::string name) {
     for (char& c : name)
@@ -31,9 +27,9 @@ std::filesystem::path FindTexture(const std::filesystem::path& folder, std::stri
     std::error_code ec;
     if (std::filesystem::is_regular_file(folder / base, ec))
         return folder / base;
-    const std::string wanted = Lower(base);
+    const std::string wanted = AsciiLower(base);
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec) && Lower(entry.path().filename().string()) == wanted)
+        if (entry.is_regular_file(ec) && AsciiLower(entry.path().filename().string()) == wanted)
             return entry.path();
     return {};
 }
@@ -118,7 +114,7 @@ bool Actor::LoadFromFile(const std::filesystem::path& file, std::string* error) 
     Assimp::Importer importer;
     // Triangles only: no axis change, no flipping, the file's coordinates as they are. The
     // extension tells the importer the format, as a file name would.
-    const std::string hint = Lower(
+    const std::string hint = AsciiLower(
         file.extension().string().substr(std::min<size_t>(1, file.extension().string().size())));
     const aiScene* sc = importer.ReadFileFromMemory(bytes.bytes.data(), bytes.bytes.size(),
                                                     aiProcess_Triangulate, hint.c_str());

@@ -1,5 +1,7 @@
 #include "platform/sound/SoundLibrary.h"
 
+#include "platform/files/AsciiCase.h"
+
 #include "platform/files/KeySetFile.h"
 
 #include <algorithm>
@@ -8,10 +10,6 @@
 namespace tolvane::sound {
 
 namespace {
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string SlashesForward(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
@@ -50,8 +48,7 @@ std::string SoundLibrary::SampleName(std::string_view pathText) {
 }
 
 bool SoundLibrary::SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
+    return SameIgnoringAsciiCase(a, b);
 }
 
 std::filesystem::path SoundLibrary::ResolvePath(const std::string& pathText) {
