@@ -1,6 +1,6 @@
 #include "core/TextPath.h"
 
-#include "platform/files/AsciiCase.h"
+#include "platform/files/CaseMatchedPath.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,18 +15,6 @@ namespace {
 bool pathExists(const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec)) && !ec;
-}
-
-// The entry of `dir` whose name matches `name` without regard to case, first in name order.
-std::optional<std::string> matchInDirectory(const fs::path& dir, const std::string& name) {
-    std::error_code ec;
-    std::optional<std::string> best;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (SameIgnoringAsciiCase(entry, name) && (!best || entry < *best))
-            best = entry;
-    }
-    return best;
 }
 
 std::vector<std::string> components(const std::string& rest) {
@@ -107,21 +95,7 @@ TextPathResult resolve(const std::string& text, const fs::path& startDir, const 
     if (!matchCase || pathExists(exact) || parts.empty())
         return {exact, {}};
 
-    fs::path found = base;
-    size_t i = 0;
-    for (; i < parts.size(); ++i) {
-        if (pathExists(found / parts[i])) {
-            found /= parts[i];
-            continue;
-        }
-        std::optional<std::string> match = matchInDirectory(found, parts[i]);
-        if (!match)
-            break;
-        found /= *match;
-    }
-    for (; i < parts.size(); ++i)
-        found /= parts[i];
-    return {found, {}};
+    return {MatchPathCase(base, parts), {}};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/sound/SoundLibrary.h"
 
 #include "platform/files/AsciiCase.h"
+#include "platform/files/CaseMatchedPath.h"
 
 #include "platform/files/KeySetFile.h"
 
@@ -14,28 +15,6 @@ namespace {
 std::string SlashesForward(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
-}
-
-// The entry of `dir` whose name equals `component` without regard to case; an exact match
-// first, otherwise the smallest such name, so the choice does not depend on directory order.
-std::optional<std::filesystem::path> FindComponent(const std::filesystem::path& dir,
-                                                   const std::string& component) {
-    std::error_code ec;
-    if (std::filesystem::exists(dir / component, ec)) {
-        return dir / component;
-    }
-    std::optional<std::string> best;
-    std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
-    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (SoundLibrary::SameName(name, component) && (!best || name < *best)) {
-            best = std::move(name);
-        }
-    }
-    if (!best) {
-        return std::nullopt;
-    }
-    return dir / *best;
 }
 
 } // namespace
@@ -57,20 +36,10 @@ std::filesystem::path SoundLibrary::ResolvePath(const std::string& pathText) {
     if (pathText.empty() || std::filesystem::exists(plain, ec)) {
         return plain;
     }
-    std::filesystem::path found = plain.root_path();
-    for (const auto& part : plain.relative_path()) {
-        const std::string component = part.string();
-        if (component.empty() || component == "." || component == "..") {
-            found /= part;
-            continue;
-        }
-        const auto next = FindComponent(found, component);
-        if (!next) {
-            return plain;
-        }
-        found = *next;
-    }
-    return found;
+    std::vector<std::string> parts;
+    for (const auto& part : plain.relative_path())
+        parts.push_back(part.string());
+    return MatchPathCase(plain.root_path(), parts);
 }
 
 void SoundLibrary::SetPathResolver(PathResolver resolver) {

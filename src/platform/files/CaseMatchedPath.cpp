@@ -1,0 +1,49 @@
+#include "platform/files/CaseMatchedPath.h"
+
+#include "platform/files/AsciiCase.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tolvane {
+namespace {
+
+bool pathExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec)) && !ec;
+}
+
+} // namespace
+
+std::optional<std::string> MatchEntryIgnoringCase(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    std::optional<std::string> best;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (SameIgnoringAsciiCase(entry, name) && (!best || entry < *best))
+            best = std::move(entry);
+    }
+    return best;
+}
+
+fs::path MatchPathCase(const fs::path& base, const std::vector<std::string>& parts) {
+    fs::path found = base;
+    size_t i = 0;
+    for (; i < parts.size(); ++i) {
+        if (pathExists(found / parts[i])) {
+            found /= parts[i];
+            continue;
+        }
+        std::optional<std::string> match = MatchEntryIgnoringCase(found, parts[i]);
+        if (!match)
+            break;
+        found /= *match;
+    }
+    for (; i < parts.size(); ++i)
+        found /= parts[i];
+    return found;
+}
+
+} // namespace tolvane
