@@ -1,5 +1,6 @@
 #include "editor/MemoToolBar.h"
 
+#include "core/RegistryPath.h"
 #include "editor/TextControl.h"
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Align.h"
@@ -68,12 +69,12 @@ void SelectAllMain(const ClipboardMemos& memos) {
 }
 
 void ShowOrHideClipboards(const ClipboardMemos& memos) {
-    const bool hide = RegReadInteger(EditorGlobalKey, memos.showHideValue, HKEY_CURRENT_USER) == 1;
+    const bool hide = RegReadInteger(GlobalKey, memos.showHideValue, HKEY_CURRENT_USER) == 1;
     for (ui::Memo* m : memos.clipboards) {
         m->setVisible(!hide);
         ui::SetAlign(m, ui::Align::None);
     }
-    RegWriteInteger(EditorGlobalKey, memos.showHideValue, hide ? 0 : 1, HKEY_CURRENT_USER);
+    RegWriteInteger(GlobalKey, memos.showHideValue, hide ? 0 : 1, HKEY_CURRENT_USER);
 }
 
 void ToggleFill(ui::Memo* clipboard) {
@@ -102,10 +103,10 @@ void ApplyEditorFontSize(int points) {
 }
 
 int ApplyStoredEditorFontSize() {
-    int size = RegReadInteger(EditorGlobalKey, kFontSize, HKEY_CURRENT_USER);
+    int size = RegReadInteger(GlobalKey, kFontSize, HKEY_CURRENT_USER);
     if (size > 32 || size < 8) {
         size = 8;
-        RegWriteInteger(EditorGlobalKey, kFontSize, size, HKEY_CURRENT_USER);
+        RegWriteInteger(GlobalKey, kFontSize, size, HKEY_CURRENT_USER);
     }
     if (size > 8)
         ApplyEditorFontSize(size);
@@ -113,13 +114,13 @@ int ApplyStoredEditorFontSize() {
 }
 
 int NextFontSize() {
-    int size = RegReadInteger(EditorGlobalKey, kFontSize, HKEY_CURRENT_USER);
+    int size = RegReadInteger(GlobalKey, kFontSize, HKEY_CURRENT_USER);
     if (size > 32 || size < 4) {
         size = 4;
-        RegWriteInteger(EditorGlobalKey, kFontSize, size, HKEY_CURRENT_USER);
+        RegWriteInteger(GlobalKey, kFontSize, size, HKEY_CURRENT_USER);
     }
     size += 4;
-    RegWriteInteger(EditorGlobalKey, kFontSize, size, HKEY_CURRENT_USER);
+    RegWriteInteger(GlobalKey, kFontSize, size, HKEY_CURRENT_USER);
     ApplyEditorFontSize(size);
     return size;
 }

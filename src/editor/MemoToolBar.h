@@ -15,9 +15,6 @@ class QPlainTextEdit;
 
 namespace tolvane::editor {
 
-// The global registry key of the editors' shared values.
-inline constexpr const char* EditorGlobalKey = "software\\qtolvane 1.0";
-
 struct ClipboardMemos {
     ui::Memo* main = nullptr;
     std::array<ui::Memo*, 3> clipboards{}; // clipboard 1, 2, 3

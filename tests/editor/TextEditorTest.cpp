@@ -2,6 +2,7 @@
 // the system clipboard and the memo clipboards, the show/hide and font-size values, its
 // remembered place, and the key-file text passing through its memo unchanged.
 #include "editor/TextEditor.h"
+#include "core/RegistryPath.h"
 #include "editor/CommandEditorToolBar.h"
 #include "editor/EditMenu.h"
 #include "forms/TForm1.h"
@@ -215,9 +216,9 @@ TEST_F(TextEditorTest, ShowOrHideTheClipboards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "missing");
         if (c.stored)
-            RegWriteInteger(EditorGlobalKey, value, *c.stored, HKEY_CURRENT_USER);
+            RegWriteInteger(GlobalKey, value, *c.stored, HKEY_CURRENT_USER);
         else
-            RegDeleteValue(EditorGlobalKey, value, HKEY_CURRENT_USER);
+            RegDeleteValue(GlobalKey, value, HKEY_CURRENT_USER);
         DoubleClick(Clip(3)); // fills the window; the button puts it back in its box
         form->ToolButton38->click();
         for (int n = 1; n <= 3; ++n) {
@@ -225,17 +226,17 @@ TEST_F(TextEditorTest, ShowOrHideTheClipboards) {
             EXPECT_EQ(ui::GetAlign(Clip(n)), ui::Align::None);
         }
         EXPECT_EQ(Clip(3)->geometry(), QRect(252, 32, 104, 50));
-        EXPECT_EQ(Stored(EditorGlobalKey, value), c.written);
+        EXPECT_EQ(Stored(GlobalKey, value), c.written);
     }
     // The command editor's button keeps its own value.
-    EXPECT_EQ(Stored(EditorGlobalKey, "HideShowTheMemoClipboards"), std::nullopt);
+    EXPECT_EQ(Stored(GlobalKey, "HideShowTheMemoClipboards"), std::nullopt);
     quib->show();
     quib->ToolButton28->click();
-    EXPECT_EQ(Stored(EditorGlobalKey, "HideShowTheMemoClipboards"), 1);
+    EXPECT_EQ(Stored(GlobalKey, "HideShowTheMemoClipboards"), 1);
     quib->ToolButton28->click();
-    EXPECT_EQ(Stored(EditorGlobalKey, "HideShowTheMemoClipboards"), 0);
+    EXPECT_EQ(Stored(GlobalKey, "HideShowTheMemoClipboards"), 0);
     EXPECT_TRUE(quib->Memo6->isHidden() && quib->Memo7->isHidden() && quib->Memo8->isHidden());
-    EXPECT_EQ(Stored(EditorGlobalKey, value), 1);
+    EXPECT_EQ(Stored(GlobalKey, value), 1);
 }
 
 TEST_F(TextEditorTest, DoubleClickFillsTheWindowAndBack) {
@@ -280,14 +281,14 @@ TEST_F(TextEditorTest, FontSizeCycle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "missing");
         if (c.stored)
-            RegWriteInteger(EditorGlobalKey, "fontsize", *c.stored, HKEY_CURRENT_USER);
+            RegWriteInteger(GlobalKey, "fontsize", *c.stored, HKEY_CURRENT_USER);
         else
-            RegDeleteValue(EditorGlobalKey, "fontsize", HKEY_CURRENT_USER);
+            RegDeleteValue(GlobalKey, "fontsize", HKEY_CURRENT_USER);
         bool textEditor = true; // both editors' buttons step the same value
         for (int size : c.clicks) {
             (textEditor ? form->ToolButton41 : quib->ToolButton35)->click();
             textEditor = !textEditor;
-            EXPECT_EQ(Stored(EditorGlobalKey, "fontsize"), size);
+            EXPECT_EQ(Stored(GlobalKey, "fontsize"), size);
             EXPECT_EQ(form->Memo1->font().pointSize(), size);
             EXPECT_EQ(quib->Memo5->font().pointSize(), size);
             EXPECT_TRUE(form->Memo1->font().bold() && quib->Memo5->font().bold());
@@ -309,11 +310,11 @@ TEST_F(TextEditorTest, StoredFontSizeAtStart) {
         form->Memo1->setFont(layoutFont);
         quib->Memo5->setFont(layoutFont);
         if (c.stored)
-            RegWriteInteger(EditorGlobalKey, "fontsize", *c.stored, HKEY_CURRENT_USER);
+            RegWriteInteger(GlobalKey, "fontsize", *c.stored, HKEY_CURRENT_USER);
         else
-            RegDeleteValue(EditorGlobalKey, "fontsize", HKEY_CURRENT_USER);
+            RegDeleteValue(GlobalKey, "fontsize", HKEY_CURRENT_USER);
         EXPECT_EQ(ApplyStoredEditorFontSize(), c.written);
-        EXPECT_EQ(Stored(EditorGlobalKey, "fontsize"), c.written);
+        EXPECT_EQ(Stored(GlobalKey, "fontsize"), c.written);
         for (ui::Memo* m : {form->Memo1, quib->Memo5}) {
             if (c.memoSize < 0)
                 EXPECT_EQ(m->font(), layoutFont);
