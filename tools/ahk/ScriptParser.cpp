@@ -1,6 +1,7 @@
 #include "ScriptParser.h"
 
 #include "platform/files/AsciiCase.h"
+#include "platform/registry/RegistryRoot.h"
 
 #include "KeyNames.h"
 #include "SendSyntax.h"
@@ -74,8 +75,7 @@ std::string EscapeText(std::string_view text) {
 }
 
 bool IsRootKey(std::string_view text) {
-    std::string l = AsciiLower(text);
-    return l == "hkey_current_user" || l == "hkcu";
+    return IsCurrentUserRoot(text);
 }
 
 bool IsCombinedKey(std::string_view text) {

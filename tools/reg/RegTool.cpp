@@ -1,6 +1,7 @@
 #include "RegTool.h"
 
 #include "platform/files/AsciiCase.h"
+#include "platform/registry/RegistryRoot.h"
 
 #include "platform/registry/RegStore.h"
 
@@ -61,8 +62,7 @@ struct Failure {
 // The key path below the root, or a failure for any other root.
 std::string SubKeyOf(const std::string& key) {
     size_t sep = key.find('\\');
-    std::string root = AsciiLower(key.substr(0, sep));
-    if (root != "hkcu" && root != "hkey_current_user")
+    if (!IsCurrentUserRoot(std::string_view(key).substr(0, sep)))
         throw Failure{"ERROR: Invalid key name: " + key +
                       " (it must begin with HKCU\\ or HKEY_CURRENT_USER\\)"};
     return sep == std::string::npos ? std::string() : RegNormalizeKeyPath(key.substr(sep + 1));
