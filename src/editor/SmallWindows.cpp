@@ -1,6 +1,7 @@
 #include "editor/SmallWindows.h"
 
 #include "core/Settings.h"
+#include "forms/FramePanels.h"
 #include "platform/ui/Align.h"
 #include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
@@ -37,12 +38,8 @@ void FormResize(TForm6& form, const TForm1& main) {
         showFrame(form, false);
         return;
     }
-    const int w = main.width();
-    const int h = main.height();
-    ui::Place(form.Panel1, 0, 0, w, 8);
-    ui::Place(form.Panel2, w - 8, 0, 8, h);
-    ui::Place(form.Panel3, 0, h - 8, w, 8);
-    ui::Place(form.Panel4, 0, 0, 8, h);
+    PlaceFramePanels(form.Panel1, form.Panel2, form.Panel3, form.Panel4, main.width(),
+                     main.height());
     showFrame(form, true);
 }
 

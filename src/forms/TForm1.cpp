@@ -1,6 +1,7 @@
 #include "forms/TForm1.h"
 
 #include "core/Settings.h"
+#include "forms/FramePanels.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Fonts.h"
 
@@ -165,12 +166,7 @@ void TForm1::SetSceneViewer(QWidget* viewer) {
 }
 
 void TForm1::FormResize() {
-    const int w = width();
-    const int h = height();
-    Place(Panel4, 0, 0, w, 8);
-    Place(Panel5, w - 8, 0, 8, h);
-    Place(Panel6, 0, h - 8, w, 8);
-    Place(Panel7, 0, 0, 8, h);
+    PlaceFramePanels(Panel4, Panel5, Panel6, Panel7, width(), height());
     const bool hide = Settings.Flag(Setting::BorderLess);
     for (ui::Panel* p : {Panel4, Panel5, Panel6, Panel7})
         p->setVisible(!hide);

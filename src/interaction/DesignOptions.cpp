@@ -1,6 +1,7 @@
 #include "interaction/DesignOptions.h"
 
 #include "core/Settings.h"
+#include "forms/FramePanels.h"
 #include "forms/TForm1.h"
 #include "forms/TForm3.h"
 
@@ -42,12 +43,7 @@ void CheckBox5Change(DesignContext& ctx) {
         return;
     }
     Settings.SetFlag(Setting::BorderLess, false);
-    const int w = m.width();
-    const int h = m.height();
-    ui::Place(m.Panel4, 0, 0, w, 8);
-    ui::Place(m.Panel5, w - 8, 0, 8, h);
-    ui::Place(m.Panel6, 0, h - 8, w, 8);
-    ui::Place(m.Panel7, 0, 0, 8, h);
+    PlaceFramePanels(m.Panel4, m.Panel5, m.Panel6, m.Panel7, m.width(), m.height());
     for (QWidget* p : {m.Panel4, m.Panel5, m.Panel6, m.Panel7})
         p->show();
 }
