@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+
 #include <functional>
+#include <stdexcept>
 
 namespace tolvane {
 namespace {
@@ -18,21 +21,29 @@ struct Case {
     std::function<void(MixPollerTest&)> check;
 };
 
-// A setting command with its setting and the design window's box.
+// A setting command as a script and the user meet it: the value's name, the entry of the key
+// file's settings line it switches, and the caption of the design window's option box that
+// shows it.
 struct SettingCommand {
     const char* name;
-    Setting setting;
-    ui::CheckBox* TForm3::*box;
+    int entry;
+    const char* box;
 };
 const SettingCommand kSettingCommands[] = {
-    {"ShowInTaskbar", Setting::ShowInTaskbar, &TForm3::CheckBox10},
-    {"AlwaysOnTop", Setting::AlwaysOnTop, &TForm3::CheckBox9},
-    {"BorderLess", Setting::BorderLess, &TForm3::CheckBox5},
-    {"ShowMenu", Setting::ShowMenu, &TForm3::CheckBox6},
-    {"IdleModus", Setting::IdleModus, &TForm3::CheckBox8},
-    {"ShowAxis", Setting::ShowAxis, &TForm3::CheckBox11},
-    {"ShowHint", Setting::ShowHint, &TForm3::CheckBox7},
+    {"ShowInTaskbar", 13, "ShowInTaskbar"}, {"AlwaysOnTop", 14, "AlwaysOnTop"},
+    {"BorderLess", 18, "Borderless"},       {"ShowMenu", 19, "Showmenu"},
+    {"IdleModus", 12, "Idlemodus"},         {"ShowAxis", 20, "ShowAxis"},
+    {"ShowHint", 23, "Showhint"},
 };
+
+// The design window's option box with that caption.
+ui::CheckBox* OptionBox(TForm3& form, const char* caption) {
+    for (QCheckBox* box : form.findChildren<QCheckBox*>())
+        if (box->text() == QLatin1String(caption))
+            if (auto* found = dynamic_cast<ui::CheckBox*>(box))
+                return found;
+    throw std::runtime_error(std::string("the design window has no box \"") + caption + "\"");
+}
 
 TEST_F(MixPollerTest, EachCommandActsAndComesBackToRest) {
     using T = MixPollerTest;
@@ -154,23 +165,23 @@ TEST_F(MixPollerTest, EachCommandActsAndComesBackToRest) {
         for (int v : {1, 0}) {
             cases.push_back({std::string(s.name) + " " + std::to_string(v),
                              [s, v](T& t) {
-                                 Settings.SetFlag(s.setting, v == 0);
-                                 (t.form3.get()->*s.box)->SetChecked(v == 0);
+                                 Settings[s.entry] = Cell(v == 0 ? 1 : 0);
+                                 OptionBox(*t.form3, s.box)->SetChecked(v == 0);
                                  t.WriteInt(s.name, v);
                              },
                              [s, v](T& t) {
-                                 EXPECT_EQ(Settings.Integer(s.setting), v);
-                                 EXPECT_EQ((t.form3.get()->*s.box)->Checked(), v == 1);
+                                 EXPECT_EQ(Settings[s.entry].Integer(), v);
+                                 EXPECT_EQ(OptionBox(*t.form3, s.box)->Checked(), v == 1);
                                  EXPECT_EQ(t.ReadInt(s.name), 3);
                              }});
         }
         cases.push_back({std::string(s.name) + " 2 is left alone",
                          [s](T& t) {
-                             Settings.SetFlag(s.setting, true);
+                             Settings[s.entry] = Cell(1);
                              t.WriteInt(s.name, 2);
                          },
                          [s](T& t) {
-                             EXPECT_EQ(Settings.Integer(s.setting), 1);
+                             EXPECT_EQ(Settings[s.entry].Integer(), 1);
                              EXPECT_EQ(t.ReadInt(s.name), 2);
                          }});
     }
