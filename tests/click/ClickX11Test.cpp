@@ -3,6 +3,7 @@
 // processing. Press and release arrive together, so the press must be complete before the
 // release is handled; a touch press puts the real pointer back.
 #include "ClickFixture.h"
+#include "support/WaitFor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -10,6 +11,8 @@
 #include <X11/extensions/XTest.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tolvane {
 namespace {
@@ -54,21 +57,22 @@ TEST_F(ClickX11, AUsersClickPlaysStartsAndPressesTheKeyUntilReleased) {
     test::RunFor(100);
 
     Button(true);
-    test::RunFor(200);
-    EXPECT_EQ(ctx->state.PressedKey, key);
+    EXPECT_TRUE(test::WaitFor([&] { return ctx->state.PressedKey == key; })) << "the press";
     EXPECT_NEAR(key->Scale().x(), 1.3f, 1e-5f);
     EXPECT_FLOAT_EQ(key->TurnAngle(), 20);
     EXPECT_EQ(Voices(), 1);
     EXPECT_EQ(launcher->started, std::vector<std::vector<std::string>>{ScriptOf(1)});
     Button(false);
-    test::RunFor(200);
+    EXPECT_TRUE(test::WaitFor([&] { return std::abs(key->Scale().x() - 1.0f) < 1e-5f; }))
+        << "the release";
     EXPECT_NEAR(key->Scale().x(), 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(key->TurnAngle(), 0);
 
     // Press and release queued together: the release undoes a complete press.
     Button(true);
     Button(false);
-    test::RunFor(300);
+    EXPECT_TRUE(test::WaitFor([&] { return launcher->started.size() == 2u; })) << "the click";
+    test::WaitFor([&] { return std::abs(key->Scale().x() - 1.0f) < 1e-5f; });
     EXPECT_NEAR(key->Scale().x(), 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(key->TurnAngle(), 0);
     EXPECT_EQ(launcher->started.size(), 2u);
@@ -84,13 +88,15 @@ TEST_F(ClickX11, ATouchPressPutsThePointerBackWhereItWas) {
 
     // The pointer rests on the other monitor, then a touch lands on the key.
     MoveTo({1500, 900});
-    test::RunFor(300);
-    EXPECT_EQ(RegReadInteger(test::kPointerKey, "x", HKEY_CURRENT_USER), 1500);
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return RegReadInteger(test::kPointerKey, "x", HKEY_CURRENT_USER) == 1500; }));
     form1->PosMousePointerResponsTimer1->SetEnabled(false);
     MoveTo(viewer->mapToGlobal(ScreenOf(key)));
     Button(true);
     Button(false);
-    test::RunFor(300);
+    EXPECT_TRUE(test::WaitFor([&] {
+        return ctx->state.PressedKey == key && QCursor::pos() == QPoint(1500, 900);
+    })) << "the touch is taken and the pointer goes back";
     EXPECT_EQ(ctx->state.PressedKey, key) << "the press picks where the touch was";
     EXPECT_EQ(QCursor::pos(), QPoint(1500, 900));
     EXPECT_EQ(launcher->started.size(), 1u);

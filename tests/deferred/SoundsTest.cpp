@@ -1,6 +1,7 @@
 // The sibling tool's sound request, the start sound and the physics step, on the main window
 // built in-process with OpenAL's null driver (it plays in real time and nothing is heard).
 #include "Windows.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,10 @@ TEST_F(Sounds, TheCadencerStepsThePhysicsAtFourFifthsOfRealTimeWhileASoundPlays)
     EXPECT_NEAR(world.TotalTime() - 0.04, 0.8 * mainScene->GLCadencer1.CurrentTime(), 1e-3);
 
     // Once the sound has ended, both rest again.
-    test::RunFor(800);
+    EXPECT_TRUE(test::WaitFor([&] {
+        return !mainScene->GLCadencer1.Running() && Manager().VoicesPlaying() == 0 &&
+               Manager().DevicePaused() == Manager().CanPause();
+    }));
     EXPECT_FALSE(mainScene->GLCadencer1.Running());
     EXPECT_EQ(Manager().VoicesPlaying(), 0);
     EXPECT_EQ(Manager().DevicePaused(), Manager().CanPause());

@@ -156,7 +156,10 @@ TEST_F(ProcessTest, NoChildRemains) {
     const fs::path last = dir / "last";
     ASSERT_TRUE(StartProcess({"/usr/bin/touch", last.string()}));
     ASSERT_TRUE(waitFor(last));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The last child has done its work; reaping it may take a moment longer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (children() != std::pair<int, int>{0, 0} && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto [all, zombies] = children();
     EXPECT_EQ(zombies, 0);
     EXPECT_EQ(all, 0);
