@@ -68,6 +68,9 @@ protected:
     std::vector<std::string> messages;
 };
 
+// The message for an e with an acute accent, which a US keyboard cannot type.
+const std::string kCannotTypeE = "SendKeys|Invalid KeyName\nthe keyboard cannot type \"\xC3\xA9\"";
+
 struct Case {
     std::string keys;
     std::string events;
@@ -119,7 +122,9 @@ TEST_F(SendKeysTest, KeyStringsGiveTheirEvents) {
         // Only the first 20 characters between the braces count.
         {"{TAB 0000000000000002junk}", "+Tab -Tab +Tab -Tab", true, {}},
         // Not on a US keyboard: a message for a plain character, silence in braces.
-        {"\xC3\xA9x", "+X -X", true, {"SendKeys|Invalid KeyName"}},
+        {"\xC3\xA9x", "+X -X", true, {kCannotTypeE}},
+        // Held modifiers go up while the message shows and down again for the keys after it.
+        {"+(\xC3\xA9x)", "+Shift -Shift +Shift +X -X -Shift", true, {kCannotTypeE}},
         {"{\xC3\xA9}x", "+X -X", true, {}},
         // The string ends at a NUL.
         {std::string("a\0b", 3), "+A -A", true, {}},

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,47 @@ TEST_F(XTestKeyboardTest, CharactersOffTheLayoutTravelOnSpareKeycodes) {
     keyboard.reset();
     EXPECT_TRUE(keycodesWith(XK_eacute).empty());
     EXPECT_TRUE(keycodesWith(XK_ntilde).empty());
+}
+
+// Another client has put symbols on every keycode the layout left empty, so a character the
+// layout lacks finds no spare keycode. It is skipped with a message that names it; the
+// modifiers held go up while the message shows and the keys around it are typed.
+TEST_F(XTestKeyboardTest, ACharacterWithNoSpareKeycodeLeftIsRefusedWithTheModifiersUp) {
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(display, &min, &max);
+    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &per);
+    std::vector<KeyCode> empty;
+    for (int kc = min; kc <= max; ++kc) {
+        bool none = true;
+        for (int i = 0; i < per; ++i)
+            none = none && syms[(kc - min) * per + i] == NoSymbol;
+        if (none)
+            empty.push_back(static_cast<KeyCode>(kc));
+    }
+    XFree(syms);
+    ASSERT_FALSE(empty.empty()) << "the test server's keymap has no spare keycode at all";
+    auto mapAll = [&](KeySym sym) {
+        for (KeyCode kc : empty)
+            XChangeKeyboardMapping(display, kc, 1, &sym, 1);
+        XSync(display, False);
+    };
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] { mapAll(NoSymbol); }};
+    mapAll(XK_F35);
+
+    received();
+    std::string beforeMessage;
+    SetMessageHook([this, &beforeMessage](const std::string&, const std::string& text) {
+        messages.push_back(text);
+        beforeMessage = received();
+    });
+    EXPECT_TRUE(SendKeys("+(a\xC3\xA9b)c", true)); // é
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Invalid KeyName\nthe keyboard cannot type \"\xC3\xA9\""});
+    EXPECT_EQ(beforeMessage, "+Shift_L +A/S -A/S -Shift_L/S") << "Shift is up while it shows";
+    EXPECT_EQ(received(), "+Shift_L +B/S -B/S -Shift_L/S +c -c");
 }
 
 } // namespace

@@ -216,7 +216,8 @@ private:
             default: {
                 const int16_t code = backend_.VkKeyScan(c);
                 if (code == -1) {
-                    ShowMessage(caption(), "Invalid KeyName");
+                    ShowWithModifiersUp("Invalid KeyName\nthe keyboard cannot type \"" +
+                                        encode(std::u32string_view(&keys[i], 1)) + "\"");
                 } else {
                     SendKeyWithModifiers(code, 1);
                     ReleaseModifiers();
@@ -328,6 +329,22 @@ private:
         backend_.KeyEvent(v, scan, flags);
         if (wait_)
             backend_.Flush();
+    }
+
+    // A message shown halfway: the modifiers held so far go up while it shows, so that the
+    // user's own keys are not changed by them meanwhile (no key is left down behind a box the
+    // user answers with the keyboard, nor when no key may follow it), and go down again for
+    // the keys after it.
+    void ShowWithModifiersUp(const std::string& text) {
+        const bool shift = shiftHeld_, ctrl = ctrlHeld_, alt = altHeld_;
+        ReleaseHeld();
+        ShowMessage(caption(), text);
+        if (shift)
+            Hold(vk::Shift, shiftHeld_);
+        if (ctrl)
+            Hold(vk::Control, ctrlHeld_);
+        if (alt)
+            Hold(vk::Menu, altHeld_);
     }
 
     void Hold(uint8_t v, bool& held) {
