@@ -98,6 +98,11 @@ TEST_F(XTestKeyboardTest, KeysArriveInTheFocusedWindow) {
     };
     const std::vector<Case> cases{
         {"ab", "+a -a +b -b"},
+        {"{ENTER}", "+Return -Return"},
+        {"~", "+Return -Return"},
+        {"+{Enter 2}", "+Shift_L +Return/S -Return/S +Return/S -Return/S -Shift_L/S"},
+        {"a b", "+a -a +space -space +b -b"},
+        {"+ ", "+Shift_L +space/S -space/S -Shift_L/S"},
         {"A", "+Shift_L +A/S -A/S -Shift_L/S"},
         {"?", "+Shift_L +question/S -question/S -Shift_L/S"},
         {"{!}", "+Shift_L +exclam/S -exclam/S -Shift_L/S"},
