@@ -74,6 +74,18 @@ std::string keySetKey(const std::string& name) {
 
 } // namespace
 
+// Sleep without a desktop (no display, no hotkeys): the script still waits its whole time
+// before the next line.
+TEST_F(CommandLineTest, SleepWithoutADesktopWaitsItsTime) {
+    const std::string script = write(
+        "sleep.ahk", "Sleep 600\r\nRegWrite, REG_SZ, HKCU, software\\sleep test, woke, 1\r\n");
+    const auto started = std::chrono::steady_clock::now();
+    std::string err;
+    EXPECT_EQ(runScript(script, &err), 0) << err;
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(600));
+    EXPECT_EQ(RegReadString("software\\sleep test", "woke", HKEY_CURRENT_USER), "1");
+}
+
 TEST_F(CommandLineTest, RestartScriptQuitsAndStartsTheProgramAgain) {
     // The key set's name has a blank, a comma and a percent sign; the program lives at a path
     // with blanks.

@@ -141,6 +141,28 @@ TEST_F(HotkeyTest, SuspendHotkeyTurnsTheOthersOffAndOn) {
     pid_ = -1;
 }
 
+// Sleep on the real host: the script waits its whole time, and a hotkey pressed meanwhile runs
+// at once instead of after the wait.
+TEST_F(HotkeyTest, SleepWaitsItsTimeAndServesHotkeysMeanwhile) {
+    const auto started = std::chrono::steady_clock::now();
+    start("RegWrite, REG_SZ, HKCU, software\\ahk hotkeys, ready, 1\r\n"
+          "Sleep 3000\r\n"
+          "RegWrite, REG_SZ, HKCU, software\\ahk hotkeys, woke, 1\r\n"
+          "ExitApp\r\n"
+          "F9::RegWrite, REG_SZ, HKCU, software\\ahk hotkeys, hit, 1\r\n");
+    EXPECT_TRUE(SendKeys("{F9}", true));
+    ASSERT_TRUE(ahktest::waitFor([] { return value("hit") == "1"; })) << log();
+    EXPECT_EQ(value("woke"), "") << "the hotkey waited for the end of the Sleep";
+
+    const auto status = ahktest::waitExit(pid_, std::chrono::seconds(15));
+    ASSERT_TRUE(status) << log();
+    EXPECT_EQ(*status, 0);
+    pid_ = -1;
+    EXPECT_EQ(value("woke"), "1");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3000))
+        << "the Sleep ended early";
+}
+
 TEST_F(HotkeyTest, WinActiveComparesTheActiveWindowsClass) {
     Display* dpy = XOpenDisplay(nullptr);
     ASSERT_TRUE(dpy);
