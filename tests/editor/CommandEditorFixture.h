@@ -112,8 +112,8 @@ protected:
             KeyPlanes[k] = static_cast<scene::Plane*>(o.get());
             break;
         case 2:
-            KeyFields(k, 18) = Cell("20");
-            KeyFields(k, 19) = Cell("50");
+            KeyFields(k, ColShapeParam1) = Cell("20");
+            KeyFields(k, ColShapeParam2) = Cell("50");
             o = std::make_unique<scene::Disk>();
             KeyDisks[k] = static_cast<scene::Disk*>(o.get());
             break;
@@ -126,14 +126,14 @@ protected:
             KeySpheres[k] = static_cast<scene::Sphere*>(o.get());
             break;
         case 5:
-            KeyFields(k, 18) = Cell("100");
-            KeyFields(k, 19) = Cell("80");
+            KeyFields(k, ColShapeParam1) = Cell("100");
+            KeyFields(k, ColShapeParam2) = Cell("80");
             o = std::make_unique<scene::Cylinder>();
             KeyCylinders[k] = static_cast<scene::Cylinder*>(o.get());
             break;
         case 6:
-            KeyFields(k, 18) = Cell("2");
-            KeyFields(k, 19) = Cell("meshes\\thing.3ds");
+            KeyFields(k, ColShapeParam1) = Cell("2");
+            KeyFields(k, ColShapeParam2) = Cell("meshes\\thing.3ds");
             o = std::make_unique<scene::Actor>();
             KeyActors[k] = static_cast<scene::Actor*>(o.get());
             break;

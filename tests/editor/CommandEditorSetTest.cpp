@@ -143,7 +143,7 @@ TEST_F(CommandEditorTest, SlidersFollowSetAndTheUser) {
     f.Edit11->SetText("3");
     f.Button6->OnClick();
     EXPECT_EQ(KeyPlanes[7]->XTiles(), 3);
-    EXPECT_EQ(KeyFields(7, 18).Text(), "3");
+    EXPECT_EQ(KeyFields(7, ColShapeParam1).Text(), "3");
 
     // A disk with StartAngle 400 whose slider stands at 0.
     Load(2);
@@ -151,7 +151,7 @@ TEST_F(CommandEditorTest, SlidersFollowSetAndTheUser) {
     f.Button6->OnClick();
     EXPECT_EQ(f.ScrollBar6->Position(), 360);
     EXPECT_EQ(f.Edit15->Text(), "360");
-    EXPECT_EQ(KeyFields(2, 20).Text(), "360");
+    EXPECT_EQ(KeyFields(2, ColShapeParam3).Text(), "360");
     EXPECT_FLOAT_EQ(KeyDisks[2]->StartAngle(), 360.0f);
     EXPECT_FLOAT_EQ(KeyDisks[2]->OuterRadius(), 0.5f);
     // The user moves the disk sliders.
@@ -186,7 +186,7 @@ TEST_F(CommandEditorTest, SlidersFollowSetAndTheUser) {
     f.ScrollBar1->SetPosition(20);
     f.ScrollBar4->SetPosition(30);
     EXPECT_TRUE(KeyFields(1999, ColKeyDepth).IsEmpty());
-    EXPECT_TRUE(KeyFields(1999, 18).IsEmpty());
+    EXPECT_TRUE(KeyFields(1999, ColShapeParam1).IsEmpty());
     EXPECT_TRUE(messages.empty());
 }
 
@@ -197,7 +197,7 @@ TEST_F(CommandEditorTest, CylinderRadiiAreHundredths) {
     form->Button6->OnClick();
     EXPECT_FLOAT_EQ(KeyCylinders[5]->TopRadius(), 1.5f);
     EXPECT_FLOAT_EQ(KeyCylinders[5]->BottomRadius(), 0.125f);
-    EXPECT_EQ(KeyFields(5, 18).Text(), "150");
+    EXPECT_EQ(KeyFields(5, ColShapeParam1).Text(), "150");
 }
 
 TEST_F(CommandEditorTest, AMissingPictureOrMeshKeepsTheRestOfTheSet) {
@@ -216,8 +216,8 @@ TEST_F(CommandEditorTest, AMissingPictureOrMeshKeepsTheRestOfTheSet) {
     form->Edit10->SetText("n");
     form->Button6->OnClick();
     EXPECT_EQ(Firsts(), std::vector<std::string>{"error, 3ds file"});
-    EXPECT_EQ(KeyFields(6, 19).Text(), "meshes\\thing.3ds");
-    EXPECT_EQ(KeyFields(6, 18).Text(), "1");
+    EXPECT_EQ(KeyFields(6, ColShapeParam2).Text(), "meshes\\thing.3ds");
+    EXPECT_EQ(KeyFields(6, ColShapeParam1).Text(), "1");
     EXPECT_EQ(KeyActors[6]->Mode(), scene::PolygonMode::Fill);
     EXPECT_EQ(KeyFields(6, ColKeygroup).Text(), "n");
 
@@ -227,7 +227,7 @@ TEST_F(CommandEditorTest, AMissingPictureOrMeshKeepsTheRestOfTheSet) {
     form->Edit20->SetText("meshes\\square.3ds");
     form->Button6->OnClick();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(KeyFields(6, 19).Text(), "meshes\\square.3ds");
+    EXPECT_EQ(KeyFields(6, ColShapeParam2).Text(), "meshes\\square.3ds");
     EXPECT_EQ(form->Label21->Caption(), "meshes\\square.3ds");
     EXPECT_TRUE(KeyActors[6]->Mesh());
 }
@@ -417,7 +417,7 @@ TEST_F(CommandEditorTest, TheMeshPickerLoadsInPlace) {
         {7, mesh.string(), "error, can not find 3ds file", "1", "not a mesh key"},
     };
     for (const auto& c : cases) {
-        KeyFields(6, 19) = Cell("meshes\\thing.3ds");
+        KeyFields(6, ColShapeParam2) = Cell("meshes\\thing.3ds");
         Load(c.key);
         messages.clear();
         picks = {c.chosen};
@@ -427,7 +427,7 @@ TEST_F(CommandEditorTest, TheMeshPickerLoadsInPlace) {
         } else {
             EXPECT_EQ(Firsts(), std::vector<std::string>{c.message}) << c.what;
         }
-        EXPECT_EQ(KeyFields(c.key, 19).Text(), c.field19) << c.what;
+        EXPECT_EQ(KeyFields(c.key, ColShapeParam2).Text(), c.field19) << c.what;
         if (c.chosen) {
             EXPECT_EQ(form->Edit20->Text(), *c.chosen) << c.what;
         }

@@ -161,7 +161,7 @@ TEST_F(CommandEditorTest, NavigationWrapsAndChecksTheRange) {
 
 TEST_F(CommandEditorTest, LoadShowsEveryShapesValues) {
     TForm10& f = *form;
-    KeyFields(2, 20) = Cell("-90");
+    KeyFields(2, ColShapeParam3) = Cell("-90");
     KeyFields(3, ColKeyDepth) = Cell(12.6); // a number from the scene: rounded
     Load(2);
     EXPECT_EQ(f.Edit13->Text(), "20");
@@ -199,13 +199,13 @@ TEST_F(CommandEditorTest, LoadShowsEveryShapesValues) {
 TEST_F(CommandEditorTest, AMeshModeOutsideOneToThreeClearsTheRadios) {
     Load(6);
     ASSERT_TRUE(form->RadioButton12->Checked());
-    KeyFields(6, 18) = Cell("0");
+    KeyFields(6, ColShapeParam1) = Cell("0");
     Load(6);
     EXPECT_FALSE(form->RadioButton11->Checked());
     EXPECT_FALSE(form->RadioButton12->Checked());
     EXPECT_FALSE(form->RadioButton13->Checked());
     form->Button6->OnClick();
-    EXPECT_EQ(KeyFields(6, 18).Text(), "0") << "Set leaves the mode alone";
+    EXPECT_EQ(KeyFields(6, ColShapeParam1).Text(), "0") << "Set leaves the mode alone";
     EXPECT_EQ(KeyActors[6]->Mode(), scene::PolygonMode::Fill);
 }
 

@@ -92,21 +92,21 @@ TEST(KeyFileReader, FillsTheTableAndTheWorkDirectory) {
     EXPECT_EQ(RecordCount, 8); // seven keys and the end record; the lines after it are ignored
     // Fields as read, text kept exactly; columns the line did not reach stay empty; the
     // comment's first piece is stored like any value.
-    EXPECT_EQ(KeyFields(1, 1), Cell("a"));
-    EXPECT_EQ(KeyFields(1, 3), Cell("-50"));
-    EXPECT_EQ(KeyFields(1, 16), Cell(""));
-    EXPECT_EQ(KeyFields(1, 19), Cell("3"));
-    EXPECT_EQ(KeyFields(1, 20), Cell(";[XTiles]"));
-    EXPECT_TRUE(KeyFields(1, 21).IsEmpty());
-    EXPECT_EQ(KeyFields(2, 21), Cell("270"));
-    EXPECT_EQ(KeyFields(3, 2).Number(), 1.5);
-    EXPECT_EQ(KeyFields(3, 17), Cell("y"));
-    EXPECT_TRUE(KeyFields(4, 12).IsEmpty());
-    EXPECT_EQ(KeyFields(6, 19), Cell("1 pictures\\horse.3ds"));
-    EXPECT_EQ(KeyFields(7, 11).Integer(), 7);
-    EXPECT_EQ(KeyFields(7, 19), Cell("8"));
-    EXPECT_EQ(KeyFields(8, 11), Cell("0"));
-    EXPECT_TRUE(KeyFields(9, 1).IsEmpty());
+    EXPECT_EQ(KeyFields(1, ColKeygroup), Cell("a"));
+    EXPECT_EQ(KeyFields(1, ColPositionY), Cell("-50"));
+    EXPECT_EQ(KeyFields(1, ColPushHidegroup), Cell(""));
+    EXPECT_EQ(KeyFields(1, ColShapeParam2), Cell("3"));
+    EXPECT_EQ(KeyFields(1, ColShapeParam3), Cell(";[XTiles]"));
+    EXPECT_TRUE(KeyFields(1, ColShapeParam4).IsEmpty());
+    EXPECT_EQ(KeyFields(2, ColShapeParam4), Cell("270"));
+    EXPECT_EQ(KeyFields(3, ColPositionX).Number(), 1.5);
+    EXPECT_EQ(KeyFields(3, ColPushShowgroup), Cell("y"));
+    EXPECT_TRUE(KeyFields(4, ColPushScale).IsEmpty());
+    EXPECT_EQ(KeyFields(6, ColShapeParam2), Cell("1 pictures\\horse.3ds"));
+    EXPECT_EQ(KeyFields(7, ColShapeKind).Integer(), 7);
+    EXPECT_EQ(KeyFields(7, ColShapeParam2), Cell("8"));
+    EXPECT_EQ(KeyFields(8, ColShapeKind), Cell("0"));
+    EXPECT_TRUE(KeyFields(9, ColKeygroup).IsEmpty());
 
     // Record lines, blocks in their kept form (a record without block keeps one empty line).
     EXPECT_EQ(KeyLines(1, LinePicture), "1 pictures\\key 1.png");
@@ -187,11 +187,11 @@ TEST(KeyFileReader, ShortFieldsLinesInheritFromEarlierRecords) {
     EXPECT_EQ(rec.built[3][18], Cell("7"));
     EXPECT_EQ(rec.built[3][19], Cell("8"));
     // ...while its own row in the table stays empty there.
-    EXPECT_TRUE(KeyFields(3, 18).IsEmpty());
+    EXPECT_TRUE(KeyFields(3, ColShapeParam1).IsEmpty());
     // A key whose picture and sound lines are both empty gets no object, hint or sound.
     EXPECT_EQ(rec.built.count(4), 0u);
     EXPECT_EQ(RegReadString(KeySetKey("Demo") + "\\KeyHintText", "4", HKEY_CURRENT_USER), "");
-    EXPECT_EQ(KeyFields(4, 1), Cell("d"));
+    EXPECT_EQ(KeyFields(4, ColKeygroup), Cell("d"));
     EXPECT_EQ(RecordCount, 5);
 }
 
@@ -276,7 +276,7 @@ TEST(KeyFileReader, FailuresGiveTheirMessages) {
          Join({Header(), Record("p", "", "a,x;", ".ahk"), EndRecord()}), "Demo",
          [](KeyReaderContext& c) {
              c.buildKeyObject = [](int k, const ParsedFieldRow&, const std::string&) {
-                 KeyFields(k, 2).Number();
+                 KeyFields(k, ColPositionX).Number();
              };
          },
          PictureMessage, false},
@@ -309,7 +309,7 @@ TEST(KeyFileReader, FailuresGiveTheirMessages) {
         }
         if (c.nothingWritten) {
             EXPECT_TRUE(place.WorkFiles().empty()) << c.name;
-            EXPECT_TRUE(KeyFields(1, 1).IsEmpty()) << c.name;
+            EXPECT_TRUE(KeyFields(1, ColKeygroup).IsEmpty()) << c.name;
         }
     }
 }

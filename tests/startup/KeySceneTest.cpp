@@ -133,7 +133,7 @@ TEST_F(KeyScene, EveryShapeWithItsConversions) {
 
     // Shape kind 7: its fields and lines are kept, but it has no object.
     EXPECT_EQ(KeyObject(7), nullptr);
-    EXPECT_EQ(KeyFields(7, 11).Text(), "7");
+    EXPECT_EQ(KeyFields(7, ColShapeKind).Text(), "7");
     EXPECT_EQ(KeyLines(7, LineFields), "c,0,0,0,100,100,100,0,0,0,7,0,0,0,0,,;");
 
     // One object per key, each in its kind's table only, children in key order.
