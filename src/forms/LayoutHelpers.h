@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 
+#include <array>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -80,7 +81,7 @@ struct ToolAction {
 // Fills `bar` with a row of tool buttons named "ToolButton" + number, in the given order, a
 // gap between groups whose numbers are not neighbours.
 inline std::vector<ui::ToolButton*> BuildToolBar(QWidget* bar,
-                                                 std::initializer_list<ToolAction> actions) {
+                                                 const std::vector<ToolAction>& actions) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(1);
@@ -98,6 +99,25 @@ inline std::vector<ui::ToolButton*> BuildToolBar(QWidget* bar,
     }
     row->addStretch(1);
     return buttons;
+}
+
+// The memo tool bar both editors carry, in its order: Copy, Paste and Cut for clipboards 1, 2
+// and 3, then Copy, Paste and Cut of the main memo, select all, show or hide the clipboards,
+// font size. `numbers` are the buttons' numbers in that order; the two editors differ in them
+// and in the hints of the last two buttons.
+inline std::vector<ui::ToolButton*> BuildMemoToolBar(QWidget* bar,
+                                                     const std::array<int, 15>& numbers,
+                                                     const char* clipsHint, const char* fontHint) {
+    const ToolAction layout[15] = {
+        {0, "Copy 1", "Copy 1"},    {0, "Paste 1", "Paste 1"},    {0, "Cut 1", "Cut 1"},
+        {0, "Copy 2", "Copy 2"},    {0, "Paste 2", "Paste 2"},    {0, "Cut 2", "Cut 2"},
+        {0, "Copy 3", "Copy 3"},    {0, "Paste 3", "Paste 3"},    {0, "Cut 3", "Cut 3"},
+        {0, "Copy", "Copy - Main"}, {0, "Paste", "Paste - Main"}, {0, "Cut", "Cut - Main"},
+        {0, "All", "Select All"},   {0, "Clips", clipsHint},      {0, "Font", fontHint}};
+    std::vector<ToolAction> actions;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        actions.push_back({numbers[i], layout[i].caption, layout[i].hint});
+    return BuildToolBar(bar, actions);
 }
 
 // A memo clipboard of an editor: first line "Clipboard n", no wrapping.

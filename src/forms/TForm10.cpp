@@ -221,21 +221,9 @@ TForm10::TForm10(ui::PopupMenu* editMenu, ui::PopupMenu* emptyMenu, QWidget* par
     ToolBar1->setFrameStyle(QFrame::NoFrame);
     Place(ToolBar1, 0, 0, 756, 26);
     ui::SetAlign(ToolBar1, ui::Align::Top);
-    const auto b = BuildToolBar(ToolBar1, {{1, "Copy 1", "Copy 1"},
-                                           {2, "Paste 1", "Paste 1"},
-                                           {3, "Cut 1", "Cut 1"},
-                                           {10, "Copy 2", "Copy 2"},
-                                           {12, "Paste 2", "Paste 2"},
-                                           {14, "Cut 2", "Cut 2"},
-                                           {18, "Copy 3", "Copy 3"},
-                                           {20, "Paste 3", "Paste 3"},
-                                           {22, "Cut 3", "Cut 3"},
-                                           {43, "Copy", "Copy - Main"},
-                                           {41, "Paste", "Paste - Main"},
-                                           {32, "Cut", "Cut - Main"},
-                                           {30, "All", "Select All"},
-                                           {28, "Clips", "Show or Hide the Memo Clipboards."},
-                                           {35, "Font", "Resize The Fonts."}});
+    const auto b =
+        BuildMemoToolBar(ToolBar1, {1, 2, 3, 10, 12, 14, 18, 20, 22, 43, 41, 32, 30, 28, 35},
+                         "Show or Hide the Memo Clipboards.", "Resize The Fonts.");
     ToolButton1 = b[0];
     ToolButton2 = b[1];
     ToolButton3 = b[2];

@@ -20,21 +20,9 @@ TForm7::TForm7(ui::PopupMenu* editMenu, QWidget* parent) : ui::Form(parent, Qt::
     ui::SetColor(ToolBar1, ui::ColorFromBgr(3258318));
     ToolBar1->setToolTip(QStringLiteral("-"));
     ui::SetAlign(ToolBar1, ui::Align::Top);
-    const auto b = BuildToolBar(ToolBar1, {{2, "Copy 1", "Copy 1"},
-                                           {4, "Paste 1", "Paste 1"},
-                                           {6, "Cut 1", "Cut 1"},
-                                           {10, "Copy 2", "Copy 2"},
-                                           {12, "Paste 2", "Paste 2"},
-                                           {14, "Cut 2", "Cut 2"},
-                                           {18, "Copy 3", "Copy 3"},
-                                           {20, "Paste 3", "Paste 3"},
-                                           {22, "Cut 3", "Cut 3"},
-                                           {28, "Copy", "Copy - Main"},
-                                           {30, "Paste", "Paste - Main"},
-                                           {32, "Cut", "Cut - Main"},
-                                           {36, "All", "Select All"},
-                                           {38, "Clips", "Show or Hide the  Memo clipboards."},
-                                           {41, "Font", "Resize the Fonts."}});
+    const auto b =
+        BuildMemoToolBar(ToolBar1, {2, 4, 6, 10, 12, 14, 18, 20, 22, 28, 30, 32, 36, 38, 41},
+                         "Show or Hide the  Memo clipboards.", "Resize the Fonts.");
     ToolButton2 = b[0];
     ToolButton4 = b[1];
     ToolButton6 = b[2];
