@@ -12,11 +12,6 @@ namespace fs = std::filesystem;
 namespace tolvane {
 namespace {
 
-bool pathExists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec)) && !ec;
-}
-
 std::vector<std::string> components(const std::string& rest) {
     std::vector<std::string> parts;
     size_t begin = 0;
@@ -92,7 +87,7 @@ TextPathResult resolve(const std::string& text, const fs::path& startDir, const 
     fs::path exact = base;
     for (const auto& part : parts)
         exact /= part;
-    if (!matchCase || pathExists(exact) || parts.empty())
+    if (!matchCase || EntryExists(exact) || parts.empty())
         return {exact, {}};
 
     return {MatchPathCase(base, parts), {}};

@@ -7,14 +7,11 @@
 namespace fs = std::filesystem;
 
 namespace tolvane {
-namespace {
 
-bool pathExists(const fs::path& p) {
+bool EntryExists(const fs::path& path) {
     std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec)) && !ec;
+    return fs::exists(fs::symlink_status(path, ec)) && !ec;
 }
-
-} // namespace
 
 std::optional<std::string> MatchEntryIgnoringCase(const fs::path& dir, const std::string& name) {
     std::error_code ec;
@@ -32,7 +29,7 @@ fs::path MatchPathCase(const fs::path& base, const std::vector<std::string>& par
     fs::path found = base;
     size_t i = 0;
     for (; i < parts.size(); ++i) {
-        if (pathExists(found / parts[i])) {
+        if (EntryExists(found / parts[i])) {
             found /= parts[i];
             continue;
         }

@@ -8,6 +8,9 @@
 
 namespace tolvane {
 
+// Whether something of that name exists, a link included, even one that leads nowhere.
+bool EntryExists(const std::filesystem::path& path);
+
 // The entry of `dir` ("." when empty) whose name equals `name` without regard to ASCII letter
 // case; the smallest such name when several do, so the choice does not depend on the order
 // the directory lists them in. Nullopt when none does or the directory cannot be read.
