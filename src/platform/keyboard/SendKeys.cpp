@@ -331,10 +331,9 @@ private:
             backend_.Flush();
     }
 
-    // A message shown halfway: the modifiers held so far go up while it shows, so that the
-    // user's own keys are not changed by them meanwhile (no key is left down behind a box the
-    // user answers with the keyboard, nor when no key may follow it), and go down again for
-    // the keys after it.
+    // A message shown halfway: the modifiers held so far go up while it shows, so that the keys
+    // the user types to answer it are not changed by them, and go down again for the keys
+    // after it.
     void ShowWithModifiersUp(const std::string& text) {
         const bool shift = shiftHeld_, ctrl = ctrlHeld_, alt = altHeld_;
         ReleaseHeld();
