@@ -208,7 +208,9 @@ TEST_F(XTestKeyboardTest, ACharacterWithNoSpareKeycodeLeftIsRefusedWithTheModifi
         messages.push_back(text);
         beforeMessage = received();
     });
-    EXPECT_TRUE(SendKeys("+(a\xC3\xA9b)c", true)); // é
+    EXPECT_TRUE(SendKeys("+(a\xC3\xA9"
+                         "b)c",
+                         true)); // é
     EXPECT_EQ(messages,
               std::vector<std::string>{"Invalid KeyName\nthe keyboard cannot type \"\xC3\xA9\""});
     EXPECT_EQ(beforeMessage, "+Shift_L +A/S -A/S -Shift_L/S") << "Shift is up while it shows";
