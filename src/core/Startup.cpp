@@ -291,6 +291,7 @@ std::optional<FoundInterpreter> FindInterpreter(const std::vector<fs::path>& loc
 }
 
 bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
+    form.FrameHidden = [] { return Settings.Flag(Setting::BorderLess); };
     try {
         linkScene(scene);
         loadKeyFile(form, scene, links);

@@ -1,6 +1,5 @@
 #include "forms/TForm1.h"
 
-#include "core/Settings.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Fonts.h"
 
@@ -171,7 +170,7 @@ void TForm1::FormResize() {
     Place(Panel5, w - 8, 0, 8, h);
     Place(Panel6, 0, h - 8, w, 8);
     Place(Panel7, 0, 0, 8, h);
-    const bool hide = Settings.Flag(Setting::BorderLess);
+    const bool hide = FrameHidden && FrameHidden();
     for (ui::Panel* p : {Panel4, Panel5, Panel6, Panel7})
         p->setVisible(!hide);
 }
