@@ -120,7 +120,8 @@ void loadIdlePictures(TForm1& form) {
             TextPathResult file = ResolveTextPath(name, StartDirectory());
             if (!file.ok())
                 throw StartupAbort{MsgIdlePicture, StartupErrorPause,
-                                   inQuotes((StartDirectory() / name).string()) + ": " + file.error};
+                                   inQuotes((StartDirectory() / name).string()) + ": " +
+                                       file.error};
             const FileBytes picture = ReadKeySetFile(file.path, KeySetFileKind::Picture);
             if (!picture.ok())
                 throw StartupAbort{MsgIdlePicture, StartupErrorPause, picture.why};
