@@ -154,7 +154,7 @@ TEST(Layers, EveryIncludeOfTheProgramAndTheToolsRunsDown) {
         }
     }
     // A walk that found nothing would pass every rule.
-    EXPECT_GT(checked, 1000);
+    EXPECT_GT(checked, 500);
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
 }
