@@ -156,7 +156,7 @@ done
 row "tolvane-ahk, five RegWrites, vs /bin/true" "<= 1.3 x" "$(stats "$out/ahk-ratio" " x")" "-"
 row "tolvane-ahk, five RegWrites (median of 50)" "< 20 ms" "$(stats "$out/ahk" " ms")" "-"
 
-# Parts measured in-process (one run each: they report their own repetitions).
+# Pieces measured in-process (one run each: they report their own repetitions).
 single() { row "$1" "$2" "$3" "-"; }
 reg=$("$build/bench/registry/bench_registry" 2>/dev/null | sed -n 's/.*writer every 1 ms: *\([0-9]*\) reads.*/\1/p')
 single "registry reads/s with a writer every 1 ms" ">= 100000" "${reg:--}"

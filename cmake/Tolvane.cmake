@@ -1,6 +1,11 @@
 # Shared build helpers.
 
+# The warning flags of our own targets (third-party code keeps its own). A warning fails the
+# build, so that none creeps in unnoticed.
 set(TOLVANE_WARNINGS -Wall -Wextra)
+if(TOLVANE_WERROR)
+  list(APPEND TOLVANE_WARNINGS -Werror)
+endif()
 
 # Adds every CMakeLists.txt-bearing folder directly below `dir`.
 function(tolvane_add_child_dirs dir)

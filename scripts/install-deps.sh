@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils
   libgl1-mesa-dri mesa-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-wine imagemagick
+  clang-format
 )
 
 missing=()

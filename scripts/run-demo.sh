@@ -2,6 +2,7 @@
 # Lays the demo key set out in ./run/demo with the program copied beside its key file, and
 # starts it from that folder. Needs an X11 display; builds only what the demo uses: the
 # program, the registry tool, the interpreter with its GUI module, and the demo's media.
+# JOBS limits the build's parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${DISPLAY:-}" ]; then
@@ -12,7 +13,7 @@ fi
 bash "$root/scripts/install-deps.sh"
 build=${TOLVANE_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" \
+cmake --build "$build" -j"${JOBS:-$(nproc)}" \
   --target tolvane tolvane-reg tolvane-ahk tolvane_ahk_gui tolvane_ahk_desktop demo_assets
 demo=$root/run/demo
 rm -rf "$demo"

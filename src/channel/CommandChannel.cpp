@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <langinfo.h>
 #include <limits>
-#include <locale.h>
 
 namespace tolvane {
 namespace {
@@ -73,25 +71,6 @@ bool ParseStringCommand(std::string_view value, CommandArgs& block) {
     }
     // Text after the last separator is no field.
     return true;
-}
-
-std::optional<NumberFormat> NamedNumberFormat(const char* name) {
-    locale_t loc = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
-    if (loc == static_cast<locale_t>(nullptr))
-        return std::nullopt;
-    NumberFormat format;
-    const char* point = nl_langinfo_l(RADIXCHAR, loc);
-    const char* group = nl_langinfo_l(THOUSEP, loc);
-    format.decimalPoint = point && *point ? point : ".";
-    format.thousandsSeparator = group ? group : "";
-    freelocale(loc);
-    return format;
-}
-
-NumberFormat UserNumberFormat() {
-    if (std::optional<NumberFormat> format = NamedNumberFormat(""))
-        return *format;
-    return NumberFormat{};
 }
 
 std::optional<double> ParseCommandDecimal(std::string_view text, const NumberFormat& format) {

@@ -15,6 +15,7 @@
 // Each poller keeps one CommandArgs block per command between ticks. Blocks are never
 // cleared: a field a command leaves out keeps what an earlier command of the same block put
 // there, which scripts rely on (a MoveKey with only a range moves to the last coordinates).
+#include "core/NumberFormat.h"
 #include "platform/registry/RegStore.h"
 
 #include <array>
@@ -48,21 +49,6 @@ class CommandError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// How the user writes decimal numbers: the decimal separator and the digit-group separator
-// (either may be more than one byte; the group separator may be empty).
-struct NumberFormat {
-    std::string decimalPoint = ".";
-    std::string thousandsSeparator;
-    bool operator==(const NumberFormat&) const = default;
-};
-
-// The numeric conventions of the locale the user's environment names (LC_ALL, then
-// LC_NUMERIC, then LANG), whatever the process's own locale is; "C" ("." and no group
-// separator) when none is named or it is not installed.
-NumberFormat UserNumberFormat();
-// The locale called `name` ("de_DE.UTF-8", "C", ...), or nullopt when it is not installed.
-std::optional<NumberFormat> NamedNumberFormat(const char* name);
 
 // A decimal number in the user's format: every group separator is removed, then the decimal
 // separator, and also a ".", serves as the decimal point; blanks around, a sign and an

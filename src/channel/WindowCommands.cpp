@@ -28,9 +28,6 @@
 #include <optional>
 
 namespace tolvane {
-
-QPoint CursorPos;
-
 namespace {
 
 const std::string kRestart = "restart";

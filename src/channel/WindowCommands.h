@@ -23,6 +23,7 @@
 // throws) stops the timer, shows "error, ?" and closes the main window; nothing is reset. Should
 // the position-word rules still refuse a box, their message is shown, the program waits 100 s
 // and the main window closes, the timer left running.
+#include "core/CursorPos.h"
 #include "core/ScriptLauncher.h"
 #include "core/Settings.h"
 #include "platform/registry/RegStore.h"
@@ -40,10 +41,6 @@ class MainScene;
 class TForm1;
 class TForm3;
 class TForm8;
-
-// The pointer's screen position as the window command timer sampled it last; the view's
-// pointer handler and auto-hide read it.
-extern QPoint CursorPos;
 
 struct WindowCommandWindows {
     TForm1& form1;

@@ -25,6 +25,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <set>
 
 namespace tolvane {
 
@@ -120,7 +121,8 @@ void loadIdlePictures(TForm1& form) {
             TextPathResult file = ResolveTextPath(name, StartDirectory());
             if (!file.ok())
                 throw StartupAbort{MsgIdlePicture, StartupErrorPause,
-                                   inQuotes((StartDirectory() / name).string()) + ": " + file.error};
+                                   inQuotes((StartDirectory() / name).string()) + ": " +
+                                       file.error};
             const FileBytes picture = ReadKeySetFile(file.path, KeySetFileKind::Picture);
             if (!picture.ok())
                 throw StartupAbort{MsgIdlePicture, StartupErrorPause, picture.why};
@@ -152,6 +154,38 @@ fs::path remakeWorkDir(TForm1& form, const std::vector<std::string>& lines) {
     return dir.path;
 }
 
+// A window box's values must be numbers (a left or top may also be a position word; one of the
+// wrong field has its own message): a typo found here is named with its line and value, where
+// later it would end start-up naming neither, or fail when the box is first used.
+void checkWindowBoxes(const TForm1& form) {
+    struct BoxValue {
+        Setting entry;
+        const char* name;
+        bool corner; // a left or top
+    };
+    static const BoxValue values[] = {
+        {Setting::MaxWindowLeft, "left", true},
+        {Setting::MaxWindowTop, "top", true},
+        {Setting::MaxWindowWidth, "width", false},
+        {Setting::MaxWindowHeight, "height", false},
+        {Setting::MinWindowLeft, "collapsed left", true},
+        {Setting::MinWindowTop, "collapsed top", true},
+        {Setting::MinWindowWidth, "collapsed width", false},
+        {Setting::MinWindowHeight, "collapsed height", false},
+    };
+    static const std::set<std::string> positionWords = {"left", "right", "center", "top", "bottom"};
+    for (const BoxValue& v : values) {
+        const Cell& cell = Settings[v.entry];
+        if (cell.TryNumber() || (v.corner && positionWords.count(cell.Text())))
+            continue;
+        throw StartupAbort{MsgInProg, StartupErrorPause,
+                           keyFileLine(form, SettingsLineIndex) + ", value " +
+                               std::to_string(static_cast<int>(v.entry)) + " (" + v.name +
+                               "): " + inQuotes(cell.Text()) + " is not a whole number" +
+                               (v.corner ? " nor a position word" : "")};
+    }
+}
+
 void startTouchTimer(TForm1& form) {
     // An entry that is no number counts as 0: the touch return stays off.
     const double v = Settings[Setting::PosMousePointerRespons].TryNumber().value_or(0);
@@ -165,7 +199,8 @@ void startTouchTimer(TForm1& form) {
 }
 
 // Phase 4: work directory, settings, window boxes and interpreter. Its failures are silent,
-// except for the refused work directory, a wrong position word and a missing interpreter.
+// except for the refused work directory, a window box value that is no number, a wrong
+// position word and a missing interpreter.
 fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
     try {
         form.setWindowTitle(QString::fromUtf8(MainCaptionPrefix + KeySetName));
@@ -174,6 +209,7 @@ fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
         for (ui::Panel* p : {form.Panel4, form.Panel5, form.Panel6, form.Panel7})
             p->hide();
         Settings.Load(ParseFieldList(lineAt(lines, SettingsLineIndex)));
+        checkWindowBoxes(form);
         WriteWindowBoxCopy(KeySetName, Settings, WindowBox::Expanded);
         ui::SetAlign(form.Panel11, ui::Align::Client);
         StartupProgress = 100;
@@ -291,6 +327,7 @@ std::optional<FoundInterpreter> FindInterpreter(const std::vector<fs::path>& loc
 }
 
 bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
+    form.FrameHidden = [] { return Settings.Flag(Setting::BorderLess); };
     try {
         linkScene(scene);
         loadKeyFile(form, scene, links);

@@ -1,6 +1,5 @@
 #include "forms/TForm1.h"
 
-#include "core/Settings.h"
 #include "forms/FramePanels.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Fonts.h"
@@ -167,7 +166,7 @@ void TForm1::SetSceneViewer(QWidget* viewer) {
 
 void TForm1::FormResize() {
     PlaceFramePanels(Panel4, Panel5, Panel6, Panel7, width(), height());
-    const bool hide = Settings.Flag(Setting::BorderLess);
+    const bool hide = FrameHidden && FrameHidden();
     for (ui::Panel* p : {Panel4, Panel5, Panel6, Panel7})
         p->setVisible(!hide);
 }

@@ -12,6 +12,7 @@
 
 #include <QProgressBar>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,12 @@ class TForm1 : public ui::Form {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    // Lays out the four 8-pixel frame panels around the window and hides them when the
-    // BorderLess setting equals 1, shows them otherwise. Runs on every resize.
+    // Lays out the four 8-pixel frame panels around the window and hides them when
+    // FrameHidden says so, shows them otherwise. Runs on every resize.
     void FormResize();
+    // Whether the frame is hidden: the BorderLess setting. The settings live above the
+    // layouts, so start-up installs the reader; until then the frame shows.
+    std::function<bool()> FrameHidden;
 
     // The timers that run from the start; the layout builds them stopped, and the program
     // entry enables them just before the event loop runs.

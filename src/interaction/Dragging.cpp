@@ -1,7 +1,7 @@
 #include "interaction/Dragging.h"
 
-#include "channel/CommandChannel.h"
 #include "core/KeyTable.h"
+#include "core/NumberFormat.h"
 #include "core/RegistryDefaults.h"
 #include "core/Settings.h"
 #include "core/ShapeUnits.h"

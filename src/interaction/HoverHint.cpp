@@ -1,6 +1,6 @@
 #include "interaction/HoverHint.h"
 
-#include "channel/WindowCommands.h"
+#include "core/CursorPos.h"
 #include "core/KeyTable.h"
 #include "core/Settings.h"
 #include "forms/MainScene.h"

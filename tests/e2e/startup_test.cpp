@@ -236,6 +236,11 @@ std::string FixNamed(const std::string& name) {
         {"WrongHeaderTag", "line 1 of"},
         {"MissingIdlePicture", "IdleShow.png"},
         {"WrongPositionWord", "line 5 of"},
+        {"NumberTypoInTheWidth", "Keys.txt\", value 3 (width): \"5OO\" is not a whole number"},
+        {"NumberTypoInTheCollapsedHeight",
+         "Keys.txt\", value 10 (collapsed height): \"6o\" is not a whole number"},
+        {"WordTypoInTheLeft",
+         "Keys.txt\", value 1 (left): \"centre\" is not a whole number nor a position word"},
         {"NoInterpreter", "no such interpreter"},
         {"MissingStartSound", "intro.wav\" is missing"},
         {"WorkDirectoryIsTheHomeFolder", "line 9 of"},
@@ -364,6 +369,27 @@ INSTANTIATE_TEST_SUITE_P(
                    f.WriteKeyFile();
                },
                "error, top or bottom see qb file", 100},
+        // A typo in a window box: with a centred window (the width is needed at once), in the
+        // collapsed box (needed only when the window collapses), in a position word.
+        Broken{"NumberTypoInTheWidth",
+               [](KeySetFixture& f) {
+                   f.keys.Setting(1, "center");
+                   f.keys.Setting(3, "5OO");
+                   f.WriteKeyFile();
+               },
+               "error, in prog.", 5},
+        Broken{"NumberTypoInTheCollapsedHeight",
+               [](KeySetFixture& f) {
+                   f.keys.Setting(10, "6o");
+                   f.WriteKeyFile();
+               },
+               "error, in prog.", 5},
+        Broken{"WordTypoInTheLeft",
+               [](KeySetFixture& f) {
+                   f.keys.Setting(1, "centre");
+                   f.WriteKeyFile();
+               },
+               "error, in prog.", 5},
         Broken{"NoInterpreter",
                [](KeySetFixture& f) {
                    f.keys.header[12] = (f.Root() / "no such interpreter").string();

@@ -176,8 +176,10 @@ void KeySetFixture::Write() {
 
 Env KeySetFixture::Environment() const {
     Env e;
-    for (const char* name : {"PATH", "DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM",
-                             "LIBGL_ALWAYS_SOFTWARE", "LANG", "LC_ALL", "TZ"}) {
+    // The sanitizers' options too: under scripts/test-sanitizers.sh the program is instrumented.
+    for (const char* name :
+         {"PATH", "DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "LIBGL_ALWAYS_SOFTWARE", "LANG",
+          "LC_ALL", "TZ", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (const char* v = std::getenv(name))
             e[name] = v;
     }

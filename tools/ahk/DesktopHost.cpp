@@ -347,7 +347,7 @@ void DesktopHost::RunUntil(const std::function<bool()>& done) {
 
 } // namespace tolvane::ahk
 
-extern "C" __attribute__((visibility("default"))) tolvane::ahk::DesktopHost*
+extern "C" __attribute__((visibility("default"))) tolvane::ahk::Desktop*
 tolvane_ahk_desktop_create() {
     return new tolvane::ahk::DesktopHost();
 }

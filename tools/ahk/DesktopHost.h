@@ -4,17 +4,15 @@
 // clipboard and message boxes come from Qt, loaded only when a script first needs them.
 // It is built as a module of its own (with the X libraries), which the interpreter loads only
 // when a script first needs the desktop (see LazyHost).
-#include "ScriptHost.h"
-#include "ScriptParser.h"
+#include "Desktop.h"
 
-#include <functional>
 #include <memory>
 
 namespace tolvane::ahk {
 
 class DesktopGui;
 
-class DesktopHost : public ScriptHost {
+class DesktopHost : public Desktop {
 public:
     DesktopHost();
     ~DesktopHost() override;
@@ -28,15 +26,8 @@ public:
     void Message(const std::string& caption, const std::string& text) override;
     void HotkeysSuspended(bool suspended) override;
 
-    // Grabs every hotkey on the root window; one that another program holds is followed
-    // through raw key events instead. False with `error` set when there is no display.
-    virtual bool GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* error);
-    // Runs hotkeys as they come until `done` says so.
-    virtual void RunUntil(const std::function<bool()>& done);
-    // Called with the hotkey's index when one is pressed.
-    std::function<void(int)> onHotkey;
-    // True once the script has ended (a hotkey ran ExitApp): a Sleep stops waiting then.
-    std::function<bool()> finished;
+    bool GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* error) override;
+    void RunUntil(const std::function<bool()>& done) override;
 
 private:
     struct X11;
@@ -48,6 +39,3 @@ private:
 };
 
 } // namespace tolvane::ahk
-
-// The module's entry point: a new host, owned by the caller.
-extern "C" tolvane::ahk::DesktopHost* tolvane_ahk_desktop_create();

@@ -27,7 +27,7 @@ public:
 LazyHost::LazyHost() = default;
 LazyHost::~LazyHost() = default;
 
-DesktopHost* LazyHost::desktop() {
+Desktop* LazyHost::desktop() {
     if (tried_)
         return desktop_.get();
     tried_ = true;
@@ -58,7 +58,7 @@ bool LazyHost::Start(const std::vector<std::string>& argv, std::string* error) {
 }
 
 KeyboardBackend& LazyHost::Keyboard() {
-    if (DesktopHost* d = desktop())
+    if (Desktop* d = desktop())
         return d->Keyboard();
     if (!noKeyboard_)
         noKeyboard_ = std::make_unique<NoKeyboard>();
@@ -66,17 +66,17 @@ KeyboardBackend& LazyHost::Keyboard() {
 }
 
 std::string LazyHost::Clipboard() {
-    DesktopHost* d = desktop();
+    Desktop* d = desktop();
     return d ? d->Clipboard() : std::string();
 }
 
 void LazyHost::SetClipboard(const std::string& text) {
-    if (DesktopHost* d = desktop())
+    if (Desktop* d = desktop())
         d->SetClipboard(text);
 }
 
 std::string LazyHost::ActiveWindowClass() {
-    DesktopHost* d = desktop();
+    Desktop* d = desktop();
     return d ? d->ActiveWindowClass() : std::string();
 }
 
@@ -89,7 +89,7 @@ void LazyHost::Sleep(int milliseconds) {
 }
 
 void LazyHost::Message(const std::string& caption, const std::string& text) {
-    if (DesktopHost* d = desktop())
+    if (Desktop* d = desktop())
         d->Message(caption, text);
     else
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -102,7 +102,7 @@ void LazyHost::HotkeysSuspended(bool suspended) {
 }
 
 bool LazyHost::GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* error) {
-    DesktopHost* d = desktop();
+    Desktop* d = desktop();
     if (!d) {
         *error = "hotkeys need the desktop module, and it could not be loaded";
         return false;
@@ -111,7 +111,7 @@ bool LazyHost::GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* erro
 }
 
 void LazyHost::RunUntil(const std::function<bool()>& done) {
-    if (DesktopHost* d = desktop()) {
+    if (Desktop* d = desktop()) {
         d->RunUntil(done);
         return;
     }

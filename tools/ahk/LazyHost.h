@@ -4,7 +4,7 @@
 // the desktop host, a module with the X libraries that is loaded the first time a script needs
 // one of them. A script that only writes registry values and starts programs so starts without
 // loading X at all.
-#include "DesktopHost.h"
+#include "Desktop.h"
 
 #include <functional>
 #include <memory>
@@ -33,8 +33,8 @@ public:
 
 private:
     // The desktop host, loaded on first call; nullptr when its module cannot be loaded.
-    DesktopHost* desktop();
-    std::unique_ptr<DesktopHost> desktop_;
+    Desktop* desktop();
+    std::unique_ptr<Desktop> desktop_;
     bool tried_ = false;
     std::unique_ptr<KeyboardBackend> noKeyboard_;
 };

@@ -46,7 +46,10 @@ std::string RegReadString(const std::string& keyPath, const std::string& valueNa
 void RegWriteString(const std::string& keyPath, const std::string& valueName,
                     const std::string& value, RegRoot root);
 
-// What the registry tool, the interpreter and a few Parts need beyond the four operations.
+// Beyond the four operations: typed values, keys and listings, for the registry tool and the
+// interpreter (which read, write, list and delete anything a script names), the picture
+// channels (which list a channel's entries at once) and the key release (which tells a stored
+// number from a missing one).
 struct RegValue {
     std::string name;
     RegType type = RegType::Sz;

@@ -1,0 +1,7 @@
+#include "core/CursorPos.h"
+
+namespace tolvane {
+
+QPoint CursorPos;
+
+} // namespace tolvane

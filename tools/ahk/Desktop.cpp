@@ -1,0 +1,7 @@
+#include "Desktop.h"
+
+namespace tolvane::ahk {
+
+Desktop::~Desktop() = default;
+
+} // namespace tolvane::ahk
