@@ -24,6 +24,10 @@ TEST(TForm1, FrameLayout) {
     TForm1 form;
     form.resize(300, 200);
     form.show();
+    // Before start-up installs the reader of the setting, the frame shows.
+    for (QWidget* p : {form.Panel4, form.Panel5, form.Panel6, form.Panel7})
+        EXPECT_TRUE(p->isVisible());
+    form.FrameHidden = [] { return Settings.Flag(Setting::BorderLess); }; // as start-up does
     struct Case {
         Cell borderLess;
         bool shown;
