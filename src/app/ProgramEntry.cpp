@@ -36,6 +36,7 @@
 #include "interaction/KeySetClone.h"
 #include "interaction/MoveMode.h"
 #include "interaction/RangeSet.h"
+#include "platform/ui/EndSignals.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProgramEnd.h"
@@ -356,6 +357,19 @@ void installPollerSleep() {
     });
 }
 
+// A logout, `kill` or Ctrl+C closes the main window as the Quit menu entry does: the scripts
+// get their quit hotkey, the quit values are reset and the program ends with status 0.
+void quitOnEndSignals() {
+    WatchEndSignals(Form1, [] {
+        if (!Form1)
+            return;
+        if (Form1->MenuItem2->OnClick)
+            Form1->MenuItem2->OnClick.Dispatch();
+        else
+            Form1->close(); // the menu's handlers were not installed: the close alone
+    });
+}
+
 void forgetWindows() {
     Form1 = nullptr;
     Form3 = nullptr;
@@ -384,6 +398,8 @@ int RunProgram(int argc, char** argv) {
     // Only the main window's closing ends the program (a design window closed while the main
     // window is collapsed or hidden must not).
     QApplication::setQuitOnLastWindowClosed(false);
+    // A logout during start-up waits until the program can close as Quit does.
+    HoldEndSignals();
 
     MainWindow main = createMainWindow();
     const StartupLinks links = startupLinksFor(argc, argv);
@@ -403,6 +419,7 @@ int RunProgram(int argc, char** argv) {
     installPollers(links);
     installMainControls();
     installPollerSleep();
+    quitOnEndSignals();
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 
     // The timers that run from the start, now that start-up has ended normally.
