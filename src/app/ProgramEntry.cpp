@@ -36,6 +36,7 @@
 #include "interaction/KeySetClone.h"
 #include "interaction/MoveMode.h"
 #include "interaction/RangeSet.h"
+#include "platform/ui/EndSignals.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProgramEnd.h"
@@ -115,84 +116,103 @@ void installDeferredStart(const DeferredStartWindows& w) {
     };
 }
 
-} // namespace
+// Without an X11 display the program cannot show anything: it says where to look instead.
+bool displayMissing() {
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb" || !qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    std::fprintf(stderr, "tolvane: no X11 display (DISPLAY is not set); under a desktop "
+                         "session start it from there, without one see README.md (Xvfb)\n");
+    return true;
+}
 
-int RunProgram(int argc, char** argv) {
-    MarkProcessStart();
-    (void)StartDirectory(); // taken before anything could change it
-    QtEnvironment qtEnvironment;
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "tolvane: no X11 display (DISPLAY is not set); under a desktop "
-                             "session start it from there, without one see README.md (Xvfb)\n");
-        return 1;
-    }
-    // The 3D view makes its GL context while the window is still unmapped; shared contexts let
-    // it keep that context (and what it holds) when the window is shown.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    qtEnvironment.Restore();
-    // Only the main window's closing ends the program (a design window closed while the main
-    // window is collapsed or hidden must not).
-    QApplication::setQuitOnLastWindowClosed(false);
+// The main window and its scene, made before any other window: its creation is the key set's
+// start-up.
+struct MainWindow {
+    std::unique_ptr<MainScene> scene;
+    std::unique_ptr<TForm1> form;
+};
 
-    auto scene = std::make_unique<MainScene>();
-    Form1Scene = scene.get();
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
+MainWindow createMainWindow() {
+    MainWindow main{std::make_unique<MainScene>(), std::make_unique<TForm1>()};
+    Form1Scene = main.scene.get();
+    Form1 = main.form.get();
     ShowMainScene(*Form1, *Form1Scene);
     MakeFramelessNoFocus(Form1);
-    WindowStates& mainStates = WindowStatesOf(*Form1);
     // The program ends with its main window, also when the close handler fails; with status 1
     // when an error closed it.
     Form1->OnClose = [] {
         ui::RunGuarded([] { FormClose(*Form1); });
         QCoreApplication::exit(ProgramEndStatus());
     };
-    InstallTaskbarHandlers(*Form1, mainStates);
+    InstallTaskbarHandlers(*Form1, WindowStatesOf(*Form1));
     InstallSoundHandlers(*Form1, *Form1Scene);
     ReportFirstFrameOf(*Form1Scene->GLSceneViewer1, *Form1Scene->GLDummyCube1);
+    return main;
+}
 
+StartupLinks startupLinksFor(int argc, char** argv) {
     StartupLinks links;
     links.argv0 = argc > 0 && argv[0] ? argv[0] : "";
     links.interpreterLocations = DefaultInterpreterLocations(ProgramPath(links.argv0));
     links.screen = DesktopScreenInfo();
-    if (!FormCreate(*Form1, *Form1Scene, links))
-        return 1;
-    // Start-up has put all it needs from the key file's lines into the key table and the
-    // settings, and nothing reads them again (saving writes the file from the table): their
-    // memory goes back, a second copy of the key file for as long as the program runs.
-    std::vector<std::string>().swap(Form1->KeyFileLines);
+    return links;
+}
 
-    auto form3 = std::make_unique<TForm3>(Form1->PopupMenu2);
-    Form3 = form3.get();
-    auto form4 = std::make_unique<TForm4>();
-    Form4 = form4.get();
-    auto form5 = std::make_unique<TForm5>();
-    Form5 = form5.get();
-    auto form6 = std::make_unique<TForm6>();
-    Form6 = form6.get();
-    auto form7 = std::make_unique<TForm7>(Form1->PopupMenu2);
-    Form7 = form7.get();
-    auto form8 = std::make_unique<TForm8>();
-    Form8 = form8.get();
-    auto form10 = std::make_unique<TForm10>(Form1->PopupMenu2, Form1->PopupMenu3);
-    Form10 = form10.get();
+// The windows after the main one, in their order of creation.
+struct OtherWindows {
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
+    std::unique_ptr<TForm5> form5;
+    std::unique_ptr<TForm6> form6;
+    std::unique_ptr<TForm7> form7;
+    std::unique_ptr<TForm8> form8;
+    std::unique_ptr<TForm10> form10;
+};
 
-    // Every window's place as the window system has it: what the program reads of a window's
-    // place agrees with the screen after every show, move and resize.
+OtherWindows createOtherWindows() {
+    OtherWindows w;
+    w.form3 = std::make_unique<TForm3>(Form1->PopupMenu2);
+    Form3 = w.form3.get();
+    w.form4 = std::make_unique<TForm4>();
+    Form4 = w.form4.get();
+    w.form5 = std::make_unique<TForm5>();
+    Form5 = w.form5.get();
+    w.form6 = std::make_unique<TForm6>();
+    Form6 = w.form6.get();
+    w.form7 = std::make_unique<TForm7>(Form1->PopupMenu2);
+    Form7 = w.form7.get();
+    w.form8 = std::make_unique<TForm8>();
+    Form8 = w.form8.get();
+    w.form10 = std::make_unique<TForm10>(Form1->PopupMenu2, Form1->PopupMenu3);
+    Form10 = w.form10.get();
+    return w;
+}
+
+// Every window's place as the window system has it: what the program reads of a window's
+// place agrees with the screen after every show, move and resize.
+void trackWindowPlaces() {
     for (QWidget* window :
          std::initializer_list<QWidget*>{Form1, Form3, Form4, Form5, Form6, Form7, Form8, Form10})
         TrackWindowPlace(*window);
     // The tool windows' lower and right-hand controls stay within reach, frame included.
     for (QWidget* window : std::initializer_list<QWidget*>{Form3, Form7, Form10})
         TrackWindowPlace(*window).KeepInWorkArea();
+}
 
-    // ---- Handlers of the other subsystems -------------------------------------------------
-    // The design window: its options reach the main window's states and the scene.
+// What the handlers share with the program for as long as it runs.
+struct SubsystemContexts {
+    std::shared_ptr<DesignContext> design;
+    std::shared_ptr<editor::CommandEditor> commandEditor;
+    std::shared_ptr<ClickContext> click;
+};
+
+// The design window: its options, command buttons, its way to the key file (Reload, Save and
+// Restart, Create new Quibs), Range Set and the create panel's "Create New".
+void installDesignWindow(const StartupLinks& links, SubsystemContexts& contexts) {
+    // Its options reach the main window's states and the scene.
     const DesignLinks designLinks = DesignLinksFor(*Form1, *Form1Scene);
     // An error in the design window's creation is shown and the program goes on without it.
-    std::shared_ptr<DesignContext> design;
-    ui::RunGuarded([&] { design = SetUpDesignWindow(*Form1, *Form3, designLinks); });
+    ui::RunGuarded([&] { contexts.design = SetUpDesignWindow(*Form1, *Form3, designLinks); });
     // Its command buttons: groups, key ranges, zoom, restart and the create panel.
     ui::RunGuarded([&] {
         DesignButtonLinks buttonLinks;
@@ -225,15 +245,16 @@ int RunProgram(int argc, char** argv) {
         clone.quit = [] { Form1->Button9->OnClick.Dispatch(); };
         InstallCreateNew(*Form3, std::move(clone));
     });
-    // The text editor, the collapsed-window picture, the key-hint popup, the command editor's
-    // tool bar and the main window's edit menu.
+}
+
+// The text editor, the collapsed-window picture, the key-hint popup, the command editor's tool
+// bar, the main window's edit menu, and the command editor itself: its place, key loading, Set,
+// the sliders, the pickers and the regenerate, save and restart road of the design window.
+void installEditors(const StartupLinks& links, SubsystemContexts& contexts) {
     ui::RunGuarded([&] {
         editor::InstallEditorHandlers(*Form1, *Form6, *Form7, *Form8, *Form10,
                                       KeySetKey(KeySetName), AutohideRearm);
     });
-    // The command editor: its place, key loading, Set, the sliders, the pickers and the
-    // regenerate, save and restart road of the design window.
-    std::shared_ptr<editor::CommandEditor> commandEditor;
     ui::RunGuarded([&] {
         editor::CommandEditorLinks editorLinks;
         editorLinks.keySetKey = KeySetKey(KeySetName);
@@ -253,32 +274,40 @@ int RunProgram(int argc, char** argv) {
                 ShowMessage(ProgramCaption(), *stopped);
             return !stopped;
         };
-        commandEditor = editor::InstallCommandEditor(*Form10, std::move(editorLinks));
+        contexts.commandEditor = editor::InstallCommandEditor(*Form10, std::move(editorLinks));
     });
-    // The key click: press, release, auto-repeat and the touch pointer sampling on the view
-    // and the main window's timers.
-    std::shared_ptr<ClickContext> click;
+}
+
+// The key click: press, release, auto-repeat and the touch pointer sampling on the view and the
+// main window's timers; then hover and drag: the view's pointer moves fill the hint popup and,
+// in design mode, drag the camera and the keys; they share the click's state.
+void installClickAndHover(SubsystemContexts& contexts) {
     ui::RunGuarded([&] {
         ClickLinks clickLinks;
         clickLinks.keySetKey = KeySetKey(KeySetName);
         clickLinks.scriptPlace = [] { return KeySetScriptPlace(); };
         clickLinks.form8 = Form8;
         clickLinks.form10 = Form10;
-        if (commandEditor) {
+        if (std::shared_ptr<editor::CommandEditor> commandEditor = contexts.commandEditor) {
             clickLinks.loadKeyIntoEditor = [commandEditor](int key) {
                 editor::LoadClickedKey(*commandEditor, key);
             };
             clickLinks.wizardStep = [commandEditor] { commandEditor->form.Button28->OnClick(); };
         }
-        click = InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
+        contexts.click =
+            InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
     });
-    // Hover and drag: the view's pointer moves fill the hint popup and, in design mode, drag
-    // the camera and the keys; they share the click's state.
     ui::RunGuarded([&] {
-        if (click)
-            InstallHoverAndDrag(click, *Form8, AutohideRearm);
+        if (contexts.click)
+            InstallHoverAndDrag(contexts.click, *Form8, AutohideRearm);
     });
-    // The key and picture channels: scripts move, size, turn, hide, show and retexture keys.
+}
+
+// The pollers: the key and picture channels (scripts move, size, turn, hide, show and
+// retexture keys); the window command timer with auto-hide and idle mode, and the mix poller
+// (scripts restart, hide and place the window, show and hide groups, move the camera, zoom,
+// send keystrokes, quit and switch settings).
+void installPollers(const StartupLinks& links) {
     // With design work open (design mode, or the command editor shown) a failing channel goes
     // back to idle rather than close the program and lose that work.
     ui::RunGuarded([&] {
@@ -286,29 +315,33 @@ int RunProgram(int argc, char** argv) {
         InstallKeyChannels(*Form1, KeySetKey(KeySetName), editorShown);
         InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory(), editorShown);
     });
-    // The window command timer with auto-hide and idle mode, and the mix poller: scripts
-    // restart, hide and place the window, show and hide groups, move the camera, zoom, send
-    // keystrokes, quit and switch settings.
     ui::RunGuarded([&] {
         auto autoHide =
             InstallAutoHide(*Form1, *Form3, *Form6, *Form8, AutohideRearm, KeySetKey(KeySetName));
         WindowCommandLinks windowLinks;
         windowLinks.keySetName = KeySetName;
         windowLinks.scriptPlace = [] { return KeySetScriptPlace(); };
-        windowLinks.setStaysOnTop = [&mainStates](bool on) { mainStates.SetStaysOnTop(on); };
+        WindowStates* mainStates = &WindowStatesOf(*Form1);
+        windowLinks.setStaysOnTop = [mainStates](bool on) { mainStates->SetStaysOnTop(on); };
         windowLinks.screen = links.screen;
         InstallWindowCommands({*Form1, *Form3, *Form8, *Form1Scene}, std::move(windowLinks),
                               std::move(autoHide));
         InstallMixPoller(*Form1, *Form3, *Form1Scene, KeySetKey(KeySetName));
     });
-    // The menu panel, the view's pop-up menu and move mode.
+}
+
+// The menu panel, the view's pop-up menu and move mode.
+void installMainControls() {
     ui::RunGuarded([&] {
         InstallMainControls(*Form1, *Form3, *Form7, *Form8, InstallMoveMode(*Form1, *Form4, *Form5),
                             MainControlsLinksFor(*Form1, [] { return KeySetScriptPlace(); }));
     });
-    // The pollers whose ticks only act on what a script wrote sleep while the hive is still
-    // (the window command timer follows the pointer as well, so it never sleeps). Without a
-    // watch on the hive they poll as before.
+}
+
+// The pollers whose ticks only act on what a script wrote sleep while the hive is still (the
+// window command timer follows the pointer as well, so it never sleeps). Without a watch on
+// the hive they poll as before.
+void installPollerSleep() {
     ui::RunGuarded([&] {
         auto* sleep = new PollerSleep(
             {Form1->Timermix, Form1->SoundTimer1, Form1->Timerhideshowmovesizeturnkey,
@@ -322,17 +355,22 @@ int RunProgram(int argc, char** argv) {
         // need not ask the hive either.
         RegTrustHiveWatch(true);
     });
-    // ---------------------------------------------------------------------------------------
-    installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
+}
 
-    // The timers that run from the start, now that start-up has ended normally.
-    Form1->StartInitialTimers();
-    Form3->StartInitialTimers();
-    Form6->StartInitialTimers();
-    // An error's close ends the program with a failure also when the loop ended otherwise.
-    const int loopStatus = app.exec();
-    const int status = loopStatus != 0 ? loopStatus : ProgramEndStatus();
+// A logout, `kill` or Ctrl+C closes the main window as the Quit menu entry does: the scripts
+// get their quit hotkey, the quit values are reset and the program ends with status 0.
+void quitOnEndSignals() {
+    WatchEndSignals(Form1, [] {
+        if (!Form1)
+            return;
+        if (Form1->MenuItem2->OnClick)
+            Form1->MenuItem2->OnClick.Dispatch();
+        else
+            Form1->close(); // the menu's handlers were not installed: the close alone
+    });
+}
 
+void forgetWindows() {
     Form1 = nullptr;
     Form3 = nullptr;
     Form4 = nullptr;
@@ -342,6 +380,56 @@ int RunProgram(int argc, char** argv) {
     Form8 = nullptr;
     Form10 = nullptr;
     Form1Scene = nullptr;
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+    MarkProcessStart();
+    (void)StartDirectory(); // taken before anything could change it
+    QtEnvironment qtEnvironment;
+    if (displayMissing())
+        return 1;
+    // The 3D view makes its GL context while the window is still unmapped; shared contexts let
+    // it keep that context (and what it holds) when the window is shown.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    qtEnvironment.Restore();
+    // Only the main window's closing ends the program (a design window closed while the main
+    // window is collapsed or hidden must not).
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A logout during start-up waits until the program can close as Quit does.
+    HoldEndSignals();
+
+    MainWindow main = createMainWindow();
+    const StartupLinks links = startupLinksFor(argc, argv);
+    if (!FormCreate(*Form1, *Form1Scene, links))
+        return 1;
+    // Start-up has put all it needs from the key file's lines into the key table and the
+    // settings, and nothing reads them again (saving writes the file from the table): their
+    // memory goes back, a second copy of the key file for as long as the program runs.
+    std::vector<std::string>().swap(Form1->KeyFileLines);
+
+    OtherWindows windows = createOtherWindows();
+    trackWindowPlaces();
+    SubsystemContexts contexts;
+    installDesignWindow(links, contexts);
+    installEditors(links, contexts);
+    installClickAndHover(contexts);
+    installPollers(links);
+    installMainControls();
+    installPollerSleep();
+    quitOnEndSignals();
+    installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
+
+    // The timers that run from the start, now that start-up has ended normally.
+    Form1->StartInitialTimers();
+    Form3->StartInitialTimers();
+    Form6->StartInitialTimers();
+    // An error's close ends the program with a failure also when the loop ended otherwise.
+    const int loopStatus = app.exec();
+    const int status = loopStatus != 0 ? loopStatus : ProgramEndStatus();
+    forgetWindows();
     return status;
 }
 

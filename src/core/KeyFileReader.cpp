@@ -5,7 +5,11 @@
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Messages.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -83,18 +87,14 @@ std::string recordPlace(const KeyRecord& r) {
 }
 
 // One record's scripts, hint, sound and scene object. A failure names the record.
-void readRecord(const KeyReaderContext& context, const KeyRecord& r, const ParsedFieldRow& parsed,
-                const std::string& hintKey, std::optional<RegBatch>& batch);
-
-void readRecord(const KeyReaderContext& context, const KeyRecord& r, const ParsedFieldRow& parsed,
-                const std::string& hintKey, std::optional<RegBatch>& batch) {
+void readRecord(const KeyReaderContext& context, const WorkDirHandle& workDir, const KeyRecord& r,
+                const ParsedFieldRow& parsed, const std::string& hintKey,
+                std::optional<RegBatch>& batch) {
     const int k = r.key;
     if (r.isEnd)
-        WriteScriptFile(context.workDir / (context.keySetName + r.scriptExt), r.scriptExt,
-                        r.scriptLines);
+        WriteScriptFile(workDir, context.keySetName + r.scriptExt, r.scriptExt, r.scriptLines);
     else
-        WriteScriptFile(context.workDir / keyScriptName(k, r.scriptExt), r.scriptExt,
-                        r.scriptLines);
+        WriteScriptFile(workDir, keyScriptName(k, r.scriptExt), r.scriptExt, r.scriptLines);
 
     if (r.pictureLine.empty() && r.soundLine.empty())
         return;
@@ -128,7 +128,7 @@ std::string ScriptBlockText(const std::vector<std::string>& scriptLines) {
     return text + ScriptBlockEnd + "\r\n";
 }
 
-void WriteScriptFile(const fs::path& path, const std::string& ext,
+void WriteScriptFile(const WorkDirHandle& dir, const std::string& name, const std::string& ext,
                      const std::vector<std::string>& scriptLines) {
     const bool interpreted = ext == ".ahk";
     const char* lineEnd = interpreted ? "\r\n" : "\n";
@@ -137,36 +137,33 @@ void WriteScriptFile(const fs::path& path, const std::string& ext,
         text += line;
         text += lineEnd;
     }
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw KeyFileError(MsgRecordsFailed, "cannot write " + path.string());
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out)
-            throw KeyFileError(MsgRecordsFailed, "cannot write " + path.string());
-    }
+    const fs::path path = dir.Path() / name;
+    if (std::optional<std::string> why = CreateWorkFile(dir, name, text, 0666))
+        throw KeyFileError(MsgRecordsFailed, "cannot write " + path.string() + ": " + *why);
     if (!interpreted) {
-        // Run bit wherever the file may be read, so the program can start it.
-        std::error_code ec;
-        fs::perms p = fs::status(path, ec).permissions();
-        fs::perms add = fs::perms::none;
-        if ((p & fs::perms::owner_read) != fs::perms::none)
-            add |= fs::perms::owner_exec;
-        if ((p & fs::perms::group_read) != fs::perms::none)
-            add |= fs::perms::group_exec;
-        if ((p & fs::perms::others_read) != fs::perms::none)
-            add |= fs::perms::others_exec;
-        if (!ec)
-            fs::permissions(path, add, fs::perm_options::add, ec);
-        if (ec)
+        // Run bit wherever the file may be read, so the program can start it. The name was
+        // just created in the held directory, so this changes that file and no other.
+        struct stat st {};
+        bool ok =
+            ::fstatat(dir.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        if (ok) {
+            mode_t mode = st.st_mode & 07777;
+            if (mode & S_IRUSR)
+                mode |= S_IXUSR;
+            if (mode & S_IRGRP)
+                mode |= S_IXGRP;
+            if (mode & S_IROTH)
+                mode |= S_IXOTH;
+            ok = ::fchmodat(dir.Fd(), name.c_str(), mode, 0) == 0;
+        }
+        if (!ok)
             throw KeyFileError(MsgRecordsFailed, "cannot make " + path.string() + " runnable");
     }
 }
 
 void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContext& context) {
     std::vector<KeyRecord> records = ParseKeyRecords(lines);
-    if (context.workDir.empty())
+    if (context.workDir.empty() && !context.openWorkDir)
         throw KeyFileError(MsgRecordsFailed, "no work directory");
     // The start script's file name starts with the key set's name: it must stay a plain name.
     const std::string& name = context.keySetName;
@@ -174,6 +171,15 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
         name.find_first_of(std::string("/\0", 2)) != std::string::npos)
         throw KeyFileError(MsgRecordsFailed, "no usable key-set name");
     checkStartScriptName(records, context.keySetName);
+    WorkDirHandle opened;
+    if (!context.openWorkDir) {
+        std::string why;
+        opened = OpenWorkDir(context.workDir, &why);
+        if (!opened.IsOpen())
+            throw KeyFileError(MsgRecordsFailed,
+                               "the work directory " + context.workDir.string() + ": " + why);
+    }
+    const WorkDirHandle& workDir = context.openWorkDir ? *context.openWorkDir : opened;
 
     ParsedFieldRow parsed;
     parsed.fill(Cell(0));
@@ -200,7 +206,7 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
         KeyLines(k, LineScriptBlock) = ScriptBlockText(r.scriptLines);
 
         try {
-            readRecord(context, r, parsed, hintKey, batch);
+            readRecord(context, workDir, r, parsed, hintKey, batch);
         } catch (const KeyFileError& e) {
             throw KeyFileError(e.what(), recordPlace(r) + ": " + e.Detail());
         }

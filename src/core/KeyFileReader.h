@@ -5,6 +5,7 @@
 #include "core/Cell.h"
 #include "core/KeyRecordParser.h"
 #include "core/KeyTable.h"
+#include "core/WorkDir.h"
 
 #include <array>
 #include <filesystem>
@@ -22,6 +23,9 @@ using ParsedFieldRow = std::array<Cell, MaxColumns + 1>;
 struct KeyReaderContext {
     // The key set's work directory as the file system names it; it must exist.
     std::filesystem::path workDir;
+    // The work directory start-up made, held open: the scripts are created through it. Not
+    // set: `workDir` is opened for the read (never through a link).
+    const WorkDirHandle* openWorkDir = nullptr;
     std::string keySetName;
     // Adds a sample from the file named by a key's sound line to the sound library. Returns
     // false when the file cannot be opened (the key then has no sound and reading goes on);
@@ -49,10 +53,11 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
 // and "<<<", each followed by CR LF; an empty script keeps one empty line.
 std::string ScriptBlockText(const std::vector<std::string>& scriptLines);
 
-// Writes a script file: lines end with CR LF for ".ahk" (the interpreter's files); any other
+// Creates the script file `name` in `dir`, new (never through a link, never over a file
+// already there): lines end with CR LF for ".ahk" (the interpreter's files); any other
 // extension names a program started directly, so its lines end with LF and it gets its run
-// bit. Throws KeyFileError(MsgRecordsFailed) when the file cannot be written.
-void WriteScriptFile(const std::filesystem::path& path, const std::string& ext,
+// bit. Throws KeyFileError(MsgRecordsFailed) when the file cannot be created.
+void WriteScriptFile(const WorkDirHandle& dir, const std::string& name, const std::string& ext,
                      const std::vector<std::string>& scriptLines);
 
 } // namespace tolvane

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tolvane {
@@ -61,6 +62,46 @@ std::optional<std::string> writeNewFile(const fs::path& temp, const std::string&
     if (::close(fd) != 0)
         return std::string(std::strerror(errno));
     return std::nullopt;
+}
+
+// Why the user may not change `path` (a file, or the folder a new file goes into), or nullopt.
+// Permission bits do not stop the superuser, yet a file or folder without any write bit is
+// one its owner made read-only on purpose: it is not replaced, whoever runs the program.
+std::optional<std::string> notWritable(const fs::path& path, const std::string& what) {
+    struct stat st {};
+    if (::stat(path.empty() ? "." : path.c_str(), &st) != 0)
+        return std::nullopt; // a missing file is made; its folder is looked at on its own
+    if (::faccessat(AT_FDCWD, path.empty() ? "." : path.c_str(), W_OK, AT_EACCESS) != 0)
+        return what + " may not be written (" + std::strerror(errno) + ")";
+    if (::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return what + " is read-only";
+    return std::nullopt;
+}
+
+// A key file the user may not write is not replaced, nor one in a folder the user may not
+// write into (the save makes a new file there).
+std::optional<std::string> keyFileWriteRefusal(const fs::path& path) {
+    if (std::optional<std::string> why = notWritable(path, "the file"))
+        return saveError(path, *why);
+    const fs::path folder = path.parent_path();
+    const std::string folderName = folder.empty() ? std::string(".") : folder.string();
+    if (std::optional<std::string> why = notWritable(folder, "its folder " + folderName))
+        return saveError(path, *why);
+    return std::nullopt;
+}
+
+// The file a save replaces: the key file itself, or the file a link in its place names (the
+// link stays a link).
+std::optional<fs::path> savedFile(const fs::path& keyFile, std::string* why) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(keyFile, ec)))
+        return keyFile;
+    fs::path target = fs::canonical(keyFile, ec);
+    if (ec) {
+        *why = saveError(keyFile, "the link names no file: " + ec.message());
+        return std::nullopt;
+    }
+    return target;
 }
 
 constexpr const char* TemporarySuffix = ".saving-";
@@ -176,13 +217,13 @@ fs::path KeyFileBackupPath(const fs::path& path) {
 
 std::optional<std::string> SaveKeyFileText(const fs::path& keyFile, const std::string& text) {
     std::error_code ec;
-    // A key file that is a link to the real one stays a link: the file it names is replaced.
-    fs::path path = keyFile;
-    if (fs::is_symlink(fs::symlink_status(keyFile, ec))) {
-        path = fs::canonical(keyFile, ec);
-        if (ec)
-            return saveError(keyFile, "the link names no file: " + ec.message());
-    }
+    std::string linkWhy;
+    const std::optional<fs::path> target = savedFile(keyFile, &linkWhy);
+    if (!target)
+        return linkWhy;
+    const fs::path path = *target;
+    if (std::optional<std::string> refused = keyFileWriteRefusal(path))
+        return refused;
     const fs::path folder = path.parent_path();
     const fs::file_status old = fs::status(path, ec);
     const bool exists = !ec && fs::exists(old);
@@ -238,6 +279,14 @@ std::optional<std::string> SaveTextAndRestart(const SaveRestartContext& context,
                                               const std::string& memoText) {
     if (!memoText.empty()) {
         if (std::optional<std::string> refused = refusedText(memoText))
+            return refused;
+        // Known before the scripts are told to quit: they keep running when nothing will
+        // restart them.
+        std::string why;
+        const std::optional<fs::path> target = savedFile(context.keyFilePath, &why);
+        if (!target)
+            return why;
+        if (std::optional<std::string> refused = keyFileWriteRefusal(*target))
             return refused;
     }
     try {

@@ -21,7 +21,9 @@ struct ScreenInfo;
 // Replaces `path` with `text`: written to a temporary file in the same folder, flushed to the
 // disk, the previous file kept as `path` + ".bak", then renamed over `path`. Returns the
 // message to show ("error, the key file could not be saved: ...") when it fails; the old file
-// is then untouched and no temporary file is left behind.
+// is then untouched and no temporary file is left behind. A key file the user may not write,
+// or one in a folder the user may not write into, is refused before anything is written (for
+// the superuser: one without any write bit).
 std::optional<std::string> SaveKeyFileText(const std::filesystem::path& path,
                                            const std::string& text);
 
@@ -40,11 +42,12 @@ struct SaveRestartContext {
 SaveRestartContext SaveContextOf(const TForm1& form1);
 
 // "Save and Restart prog" without a message: refuses a text that start-up would refuse (see
-// SaveRefusal) before anything else; then sends the scripts' suspend hotkey and their quit
-// hotkey (once), saves `memoText` when it is not empty (every line followed by CR LF, as the
-// memo gives it), then starts the restart script; the program ends through the quit value the
-// script sets. Returns the message to show when it stopped ("error, ..."): a failed save or
-// start starts nothing after it. Nothing: the restart was started.
+// SaveRefusal) and a key file the user may not write before anything else; then sends the
+// scripts' suspend hotkey and their quit hotkey (once), saves `memoText` when it is not empty
+// (every line followed by CR LF, as the memo gives it), then starts the restart script; the
+// program ends through the quit value the script sets. Returns the message to show when it
+// stopped ("error, ..."): a failed save or start starts nothing after it. Nothing: the
+// restart was started.
 std::optional<std::string> SaveTextAndRestart(const SaveRestartContext& context,
                                               const std::string& memoText);
 

@@ -4,7 +4,7 @@
 #include "core/RegistryPath.h"
 #include "core/ScriptEscape.h"
 
-#include <fstream>
+#include <optional>
 
 namespace tolvane {
 
@@ -15,17 +15,13 @@ std::string RestartScriptText(const std::string& keySetName) {
            "run %OutputVar%\r\n";
 }
 
-void WriteRestartScript(const std::filesystem::path& workDir, const std::string& keySetName) {
-    const std::filesystem::path path = workDir / RestartScriptName;
-    if (workDir.empty())
+void WriteRestartScript(const WorkDirHandle& workDir, const std::string& keySetName) {
+    const std::filesystem::path path = workDir.Path() / RestartScriptName;
+    if (!workDir.IsOpen())
         throw KeyFileError(MsgRecordsFailed, "no work directory for " + path.string());
-    const std::string text = RestartScriptText(keySetName);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw KeyFileError(MsgRecordsFailed, "cannot write " + path.string());
+    if (std::optional<std::string> why =
+            CreateWorkFile(workDir, RestartScriptName, RestartScriptText(keySetName), 0666))
+        throw KeyFileError(MsgRecordsFailed, "cannot write " + path.string() + ": " + *why);
 }
 
 } // namespace tolvane

@@ -1,7 +1,8 @@
 #pragma once
 // restart.ahk: run by the interpreter, it tells the running instance to quit (its `quit`
 // value), reads the program's path from the key set's `path` value and starts it again.
-#include <filesystem>
+#include "core/WorkDir.h"
+
 #include <string>
 
 namespace tolvane {
@@ -12,8 +13,9 @@ inline constexpr const char* RestartScriptName = "restart.ahk";
 // interpreter (an ordinary name stands as it is, blanks included).
 std::string RestartScriptText(const std::string& keySetName);
 
-// Writes workDir/restart.ahk, replacing an earlier file. Throws KeyFileError with start-up's
-// message when it cannot be written.
-void WriteRestartScript(const std::filesystem::path& workDir, const std::string& keySetName);
+// Creates restart.ahk in the work directory start-up made, new (never through a link, never
+// over a file already there). Throws KeyFileError with start-up's message when it cannot be
+// created.
+void WriteRestartScript(const WorkDirHandle& workDir, const std::string& keySetName);
 
 } // namespace tolvane

@@ -138,20 +138,19 @@ void loadIdlePictures(TForm1& form) {
     }
 }
 
-fs::path remakeWorkDir(TForm1& form, const std::vector<std::string>& lines) {
-    form.WorkDir = lineAt(lines, WorkDirRootLineIndex) + "\\" + KeySetName;
-    WorkDirRemake dir = RemakeOwnWorkDir(form.WorkDir, KeySetName, StartDirectory(),
+// The work directory, wiped and made anew by this start and held open while start-up writes
+// into it.
+WorkDirHandle remakeWorkDir(TForm1& form, const std::vector<std::string>& lines) {
+    const std::string& rootLine = lineAt(lines, WorkDirRootLineIndex);
+    form.WorkDir = rootLine + "\\" + KeySetName;
+    WorkDirRemake dir = RemakeOwnWorkDir(rootLine, KeySetName, StartDirectory(),
                                          ProcessProtectedFolders(form.ProgramPath));
     if (dir.error)
         throw StartupAbort{*dir.error, StartupErrorPause,
                            "the work directory is the folder on " +
                                keyFileLine(form, WorkDirRootLineIndex) +
                                " with the key set's name under it"};
-    // A directory that could not be wiped or made is not fatal here: writing the scripts into
-    // it fails with the reader's message.
-    for (const std::string& problem : dir.problems)
-        std::cerr << "tolvane: " << problem << '\n';
-    return dir.path;
+    return std::move(dir.dir);
 }
 
 // A window box's values must be numbers (a left or top may also be a position word; one of the
@@ -201,11 +200,11 @@ void startTouchTimer(TForm1& form) {
 // Phase 4: work directory, settings, window boxes and interpreter. Its failures are silent,
 // except for the refused work directory, a window box value that is no number, a wrong
 // position word and a missing interpreter.
-fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
+WorkDirHandle prepareKeySet(TForm1& form, const StartupLinks& links) {
     try {
         form.setWindowTitle(QString::fromUtf8(MainCaptionPrefix + KeySetName));
         const std::vector<std::string>& lines = form.KeyFileLines;
-        fs::path workDir = remakeWorkDir(form, lines);
+        WorkDirHandle workDir = remakeWorkDir(form, lines);
         for (ui::Panel* p : {form.Panel4, form.Panel5, form.Panel6, form.Panel7})
             p->hide();
         Settings.Load(ParseFieldList(lineAt(lines, SettingsLineIndex)));
@@ -242,7 +241,7 @@ fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
         }
         StoreHeaderBlocks(lines, found->text);
         form.AutoHotkeyPath = found->text;
-        startedPlace = ScriptPlace{workDir, found->path.string()};
+        startedPlace = ScriptPlace{workDir.Path(), found->path.string()};
         return workDir;
     } catch (const StartupAbort&) {
         throw;
@@ -252,7 +251,7 @@ fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
 }
 
 // Phase 5: the key records, with their scripts, hints, sounds and scene objects.
-void readKeys(TForm1& form, MainScene& scene, const fs::path& workDir) {
+void readKeys(TForm1& form, MainScene& scene, const WorkDirHandle& workDir) {
     laterPhase([&] {
         scene.GLSoundLibrary1.SetPathResolver([](const std::string& text) {
             TextPathResult r = ResolveTextPath(text, StartDirectory());
@@ -261,7 +260,8 @@ void readKeys(TForm1& form, MainScene& scene, const fs::path& workDir) {
         KeySceneContext sceneContext{scene.GLDummyCube1, Settings.Text(Setting::StartHiddenGroups),
                                      StartDirectory()};
         KeyReaderContext context;
-        context.workDir = workDir;
+        context.workDir = workDir.Path();
+        context.openWorkDir = &workDir;
         context.keySetName = KeySetName;
         context.addSound = KeySoundAdder(scene.GLSoundLibrary1);
         context.buildKeyObject = [sceneContext](int key, const ParsedFieldRow& fields,
@@ -291,7 +291,8 @@ void loadStartSound(MainScene& scene) {
 }
 
 // Phases 7 to 9: zoom and registry defaults, restart.ahk, the start script.
-void finish(TForm1& form, MainScene& scene, const StartupLinks& links, const fs::path& workDir) {
+void finish(TForm1& form, MainScene& scene, const StartupLinks& links,
+            const WorkDirHandle& workDir) {
     laterPhase([&] {
         scene.GLCamera1->SetSceneScale(
             static_cast<float>(Settings.Real(Setting::ZoomCamScale) / 100));
@@ -332,7 +333,7 @@ bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
         linkScene(scene);
         loadKeyFile(form, scene, links);
         loadIdlePictures(form);
-        const fs::path workDir = prepareKeySet(form, links);
+        const WorkDirHandle workDir = prepareKeySet(form, links);
         readKeys(form, scene, workDir);
         loadStartSound(scene);
         finish(form, scene, links, workDir);

@@ -1,14 +1,19 @@
 #include "core/WorkDir.h"
 
+#include "core/KeyFileHeader.h"
 #include "core/ProgramPaths.h"
 #include "core/TextPath.h"
 #include "platform/ui/Messages.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <utility>
 
 namespace tolvane {
 namespace {
@@ -65,6 +70,19 @@ std::string homeFolder() {
 std::string refusal(const fs::path& workDir, const std::string& why) {
     return "error, the work directory \"" + EchoedValue(workDir.string()) +
            "\" is not removed: " + EchoedValue(why);
+}
+
+std::string notUsed(const fs::path& workDir, const std::string& why) {
+    return "error, the work directory \"" + EchoedValue(workDir.string()) +
+           "\" is not used: " + EchoedValue(why);
+}
+
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
+
+std::string anotherUser(uid_t owner) {
+    return "it belongs to another user (uid " + std::to_string(owner) + ")";
 }
 
 bool hasControlCharacter(const std::string& text) {
@@ -171,46 +189,151 @@ std::optional<std::string> WorkDirRemovalRefusal(const std::string& keySetName,
     return std::nullopt;
 }
 
-std::vector<std::string> RecreateWorkDir(const fs::path& workDir) {
-    std::vector<std::string> problems;
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(workDir, ec);
-    if (fs::is_symlink(st)) {
-        if (!fs::remove(workDir, ec) && ec)
-            problems.push_back("cannot remove the link " + workDir.string() + ": " + ec.message());
-    } else if (fs::exists(st)) {
-        // remove_all removes links inside as links; it never follows them.
-        fs::remove_all(workDir, ec);
-        if (ec)
-            problems.push_back("cannot remove " + workDir.string() + ": " + ec.message());
-    }
-    ec.clear();
-    fs::create_directories(workDir, ec);
-    if (ec) {
-        problems.push_back("cannot make " + workDir.string() + ": " + ec.message());
-        return problems;
-    }
-    std::ofstream marker(workDir / WorkDirMarkerName, std::ios::binary | std::ios::trunc);
-    marker << "Made by tolvane as a work directory; tolvane empties it at every start.\n";
-    marker.close();
-    if (!marker)
-        problems.push_back("cannot mark " + workDir.string() + " as the program's own");
-    return problems;
+WorkDirHandle::WorkDirHandle(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
+
+WorkDirHandle::~WorkDirHandle() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-WorkDirRemake RemakeOwnWorkDir(const std::string& workDirText, const std::string& keySetName,
+WorkDirHandle::WorkDirHandle(WorkDirHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+WorkDirHandle& WorkDirHandle::operator=(WorkDirHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+WorkDirHandle OpenWorkDir(const fs::path& dir, std::string* why) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (why)
+            *why = errno == ELOOP || errno == ENOTDIR
+                       ? "it is not a folder"
+                       : "it cannot be opened (" + errnoText(errno) + ")";
+        return {};
+    }
+    return WorkDirHandle(fd, dir);
+}
+
+std::optional<std::string> CreateWorkFile(const WorkDirHandle& dir, const std::string& name,
+                                          std::string_view bytes, unsigned mode) {
+    if (!dir.IsOpen())
+        return "no work directory";
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+        return "\"" + name + "\" is no plain file name";
+    const int fd =
+        ::openat(dir.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 static_cast<mode_t>(mode));
+    if (fd < 0)
+        return errno == EEXIST ? "a file or link of that name is already there" : errnoText(errno);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const std::string why = n < 0 ? errnoText(errno) : "nothing written";
+            ::close(fd);
+            return why;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0)
+        return errnoText(errno);
+    return std::nullopt;
+}
+
+WorkDirHandle RecreateWorkDir(const fs::path& workDir, std::string* why) {
+    const auto fail = [why](const std::string& text) {
+        if (why)
+            *why = text;
+        return WorkDirHandle();
+    };
+    struct stat st {};
+    if (::lstat(workDir.c_str(), &st) == 0) {
+        // Another user's folder is theirs, even where this user could empty it.
+        if (S_ISDIR(st.st_mode) && st.st_uid != ::geteuid())
+            return fail(anotherUser(st.st_uid));
+        std::error_code ec;
+        if (S_ISLNK(st.st_mode))
+            fs::remove(workDir, ec);
+        else
+            fs::remove_all(workDir, ec); // removes links inside as links; never follows them
+        if (ec)
+            return fail("it cannot be removed (" + ec.message() + ")");
+    } else if (errno != ENOENT) {
+        return fail("it cannot be examined (" + errnoText(errno) + ")");
+    }
+    std::error_code ec;
+    if (workDir.has_parent_path())
+        fs::create_directories(workDir.parent_path(), ec);
+    if (ec)
+        return fail("its folder cannot be made (" + ec.message() + ")");
+    // Made by this call or not used: a folder there again after the wipe is someone else's.
+    if (::mkdir(workDir.c_str(), 0755) != 0)
+        return fail(errno == EEXIST ? "it is there again after the wipe, made by someone else"
+                                    : "it cannot be made (" + errnoText(errno) + ")");
+    std::string openWhy;
+    WorkDirHandle dir = OpenWorkDir(workDir, &openWhy);
+    if (!dir.IsOpen())
+        return fail(openWhy);
+    if (::fstat(dir.Fd(), &st) != 0)
+        return fail("it cannot be examined (" + errnoText(errno) + ")");
+    if (st.st_uid != ::geteuid())
+        return fail(anotherUser(st.st_uid));
+    // The scripts in it are run as this user: no one else may add or replace one.
+    constexpr mode_t othersWrite = S_IWGRP | S_IWOTH;
+    if ((st.st_mode & othersWrite) != 0 &&
+        (::fchmod(dir.Fd(), st.st_mode & 07777 & ~othersWrite) != 0 ||
+         ::fstat(dir.Fd(), &st) != 0 || (st.st_mode & othersWrite) != 0))
+        return fail("others may write into it");
+    if (std::optional<std::string> failed = CreateWorkFile(
+            dir, WorkDirMarkerName,
+            "Made by tolvane as a work directory; tolvane empties it at every start.\n", 0644))
+        return fail("it cannot be marked as the program's own (" + *failed + ")");
+    return dir;
+}
+
+std::optional<std::string> WorkDirLineRefusal(const std::string& rootLine) {
+    if (rootLine.find_first_not_of(" \t\r\n\v\f") != std::string::npos)
+        return std::nullopt;
+    return "error, line " + std::to_string(WorkDirRootLineIndex + 1) +
+           " of the key file is empty: it must name the folder that holds the work directory";
+}
+
+WorkDirRemake RemakeOwnWorkDir(const std::string& rootLine, const std::string& keySetName,
                                const fs::path& startDir, const ProtectedFolders& folders) {
     WorkDirRemake result;
+    if ((result.error = WorkDirLineRefusal(rootLine)))
+        return result;
     // Exactly as written: a folder whose name differs only in letter case is not this one.
-    TextPathResult dir = ExactTextPath(workDirText, startDir);
+    TextPathResult dir = ExactTextPath(rootLine + "\\" + keySetName, startDir);
     if (!dir.ok()) {
         result.error = dir.error;
         return result;
     }
     result.path = dir.path;
-    result.error = WorkDirRemovalRefusal(keySetName, dir.path, folders);
-    if (!result.error)
-        result.problems = RecreateWorkDir(dir.path);
+    // Another user's folder is refused as theirs, whatever it holds.
+    struct stat st {};
+    if (::lstat(dir.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid != ::geteuid()) {
+        result.error = notUsed(dir.path, anotherUser(st.st_uid));
+        return result;
+    }
+    if ((result.error = WorkDirRemovalRefusal(keySetName, dir.path, folders)))
+        return result;
+    std::string why;
+    result.dir = RecreateWorkDir(dir.path, &why);
+    if (!result.dir.IsOpen())
+        result.error = notUsed(dir.path, why);
     return result;
 }
 

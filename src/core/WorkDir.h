@@ -2,10 +2,13 @@
 // The key set's work directory is wiped and made anew at every start. A wrong key-file line
 // or an odd program name must never turn that wipe against the user's own folders: the
 // program removes only a directory it made itself, which it marks with a file of its own, and
-// checks the removal first.
+// checks the removal first. Nor may another user's folder serve as the work directory: the
+// program writes only into a directory this start made, holds it open and creates every file
+// in it new, never through a link.
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -45,22 +48,62 @@ std::optional<std::string> WorkDirRemovalRefusal(const std::string& keySetName,
                                                  const std::filesystem::path& workDir,
                                                  const ProtectedFolders& folders);
 
-// Removes `workDir` with everything in it (a symbolic link is removed as a link, never
-// followed), then makes it again with any missing parents and puts the marker file in it. Failures
-// do not stop the caller: they come back as texts for the log; writing into a directory that was
-// not made fails later on its own.
-std::vector<std::string> RecreateWorkDir(const std::filesystem::path& workDir);
+// The work directory this start made, held open: files are created in it through this handle,
+// so a folder someone puts in its place afterwards receives nothing. Closed when it goes.
+class WorkDirHandle {
+public:
+    WorkDirHandle() = default;
+    // Takes over `fd`, an open directory named `path`.
+    WorkDirHandle(int fd, std::filesystem::path path);
+    ~WorkDirHandle();
+    WorkDirHandle(WorkDirHandle&& other) noexcept;
+    WorkDirHandle& operator=(WorkDirHandle&& other) noexcept;
+    WorkDirHandle(const WorkDirHandle&) = delete;
+    WorkDirHandle& operator=(const WorkDirHandle&) = delete;
 
-struct WorkDirRemake {
-    std::filesystem::path path;        // the work directory, as the file system names it
-    std::optional<std::string> error;  // set when nothing was removed: the message to show
-    std::vector<std::string> problems; // for the log: the wipe or the making went wrong
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
 };
 
-// The start's wipe: `workDirText` (line 8 + "\" + key-set name, as the key file writes it)
-// taken exactly as written against `startDir`, checked by WorkDirRemovalRefusal, then
-// recreated.
-WorkDirRemake RemakeOwnWorkDir(const std::string& workDirText, const std::string& keySetName,
+// Opens the directory `dir` itself, never a link in its place. A handle that is not open when
+// it cannot; `why` then says why.
+WorkDirHandle OpenWorkDir(const std::filesystem::path& dir, std::string* why = nullptr);
+
+// Creates the file `name` (a plain name, no folder) in `dir` holding `bytes`, with `mode` less
+// the umask: never through a link and never over a file that is already there. Returns why it
+// could not, or nullopt.
+std::optional<std::string> CreateWorkFile(const WorkDirHandle& dir, const std::string& name,
+                                          std::string_view bytes, unsigned mode);
+
+// Removes `workDir` with everything in it (a symbolic link is removed as a link, never
+// followed), makes it again with any missing parents, puts the marker file in it and returns it
+// open. The directory returned was made by this call, belongs to this user and no one else may
+// write into it. Not open when any of that fails (`why` says what): an existing directory of
+// another user is neither removed nor used; one that cannot be removed, or that is there again
+// when it is to be made, is not used.
+WorkDirHandle RecreateWorkDir(const std::filesystem::path& workDir, std::string* why = nullptr);
+
+// Why the key file's work-directory line (line 9 as the user counts) names no folder, as a
+// message beginning "error, ", or nullopt when it names one: an empty or blank line would put
+// the work directory at the top of the file system.
+std::optional<std::string> WorkDirLineRefusal(const std::string& rootLine);
+
+struct WorkDirRemake {
+    std::filesystem::path path;       // the work directory, as the file system names it
+    std::optional<std::string> error; // set when it is not used: the message to show
+    WorkDirHandle dir;                // open when it was made anew
+};
+
+// The start's wipe: `rootLine` (the key file's work-directory line) + "\" + `keySetName`
+// taken exactly as written against `startDir`, checked by WorkDirLineRefusal and
+// WorkDirRemovalRefusal, then recreated. A work directory that could not be made as
+// RecreateWorkDir promises is not used: "error, the work directory "<path>" is not used: <why>".
+WorkDirRemake RemakeOwnWorkDir(const std::string& rootLine, const std::string& keySetName,
                                const std::filesystem::path& startDir,
                                const ProtectedFolders& folders);
 

@@ -36,7 +36,7 @@ Lines KeySetOf(int keys) {
 
 KeyReaderContext ContextFor(const TempPlace& place) {
     KeyReaderContext c;
-    c.workDir = place.workDir;
+    c.workDir = place.FreshWorkDir();
     c.keySetName = "Sized";
     return c;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -247,6 +248,8 @@ std::string FixNamed(const std::string& name) {
         {"StartScriptNamedLikeAKeyScript", "rename"},
         {"WorkDirectoryIsSomeoneElsesFolder", "line 9 of"},
         {"WorkDirectoryIsTheProgramItself", "line 9 of"},
+        {"WorkDirectoryLineIsEmpty", "line 9 of"},
+        {"WorkDirectoryLineIsBlank", "line 9 of"},
     };
     const auto it = fixes.find(name);
     return it == fixes.end() ? "(no fix named for this case)" : it->second;
@@ -287,6 +290,8 @@ TEST_P(BrokenKeySet, EndsWithItsMessagePauseAndStatus) {
     EXPECT_EQ(run.Stderr().find("startup-done"), std::string::npos);
     EXPECT_TRUE(f.Starts().empty());
     EXPECT_TRUE(fs::is_regular_file(f.ProgramPath()));
+    // Nothing was made at the top of the file system (where an empty line 9 would put it).
+    EXPECT_FALSE(fs::exists(fs::path("/") / f.Name()));
 
     // The close handler ran: it resets the key set's quit values once the name is known, and
     // writes nothing before.
@@ -427,7 +432,25 @@ INSTANTIATE_TEST_SUITE_P(
                    f.keys.header[8] = f.SetDir().string();
                    f.WriteKeyFile();
                },
-               "error, ", 5}),
+               "error, ", 5},
+        // Line 9 as the user counts: the work directory would be made at the top of the file
+        // system.
+        Broken{"WorkDirectoryLineIsEmpty",
+               [](KeySetFixture& f) {
+                   f.keys.header[8] = "";
+                   f.WriteKeyFile();
+               },
+               "error, line 9 of the key file is empty: it must name the folder that holds the "
+               "work directory",
+               5, true, "Tolvane Blank Line Test"},
+        Broken{"WorkDirectoryLineIsBlank",
+               [](KeySetFixture& f) {
+                   f.keys.header[8] = " \t ";
+                   f.WriteKeyFile();
+               },
+               "error, line 9 of the key file is empty: it must name the folder that holds the "
+               "work directory",
+               5, true, "Tolvane Blank Line Test"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
 // The home folder of the last case is left as it was.
@@ -462,6 +485,41 @@ TEST(Startup, ForeignFolderInTheWorkDirectorysPlaceIsKept) {
     EXPECT_EQ(ReadBytes(f.WorkDir() / "thesis.odt"), "mine");
     EXPECT_EQ(ReadBytes(f.WorkDir() / "key1.ahk"), "also mine");
     EXPECT_EQ(f.WorkDirNames(), (std::vector<std::string>{"key1.ahk", "thesis.odt"}));
+    EXPECT_TRUE(f.Starts().empty());
+}
+
+// Another user's folder in the work directory's place, in a folder everyone may write into (as
+// /tmp is): the program neither wipes nor uses it. It names the folder, pauses and ends with a
+// failure; nothing is written into the folder and no script starts.
+TEST(Startup, AnotherUsersWorkDirectoryIsNotUsed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "handing a folder to another user needs the superuser";
+    constexpr uid_t otherUser = 65534;
+    KeySetFixture f("Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.env["TOLVANE_TEST_PAUSE_SCALE"] = "0.01";
+    f.Write();
+    fs::create_directories(f.WorkDir());
+    fs::permissions(f.WorkRoot(), fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(f.WorkDir(), fs::perms::all);
+    ASSERT_EQ(::chown(f.WorkDir().c_str(), otherUser, otherUser), 0);
+
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitForExit(20s)) << run.Stderr();
+    ASSERT_TRUE(run.Exit()->exited);
+    EXPECT_EQ(run.Exit()->code, 1);
+    const std::vector<Message> messages = f.Messages();
+    ASSERT_EQ(messages.size(), 1u) << run.Stderr();
+    EXPECT_EQ(messages[0].FirstLine(), "error, the work directory \"" + f.WorkDir().string() +
+                                           "\" is not used: it belongs to another user (uid " +
+                                           std::to_string(otherUser) + ")");
+    EXPECT_NE(run.Stderr().find("tolvane: start-up ended, " + PauseLine(5)), std::string::npos)
+        << run.Stderr();
+    EXPECT_TRUE(f.WorkDirNames().empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(f.WorkDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, otherUser);
+    EXPECT_EQ(st.st_mode & 07777, 0777u);
     EXPECT_TRUE(f.Starts().empty());
 }
 

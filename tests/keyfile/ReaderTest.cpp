@@ -64,7 +64,7 @@ struct Recorder {
 
     KeyReaderContext Context(const TempPlace& place, const std::string& name = "Demo") {
         KeyReaderContext c;
-        c.workDir = place.workDir;
+        c.workDir = place.FreshWorkDir();
         c.keySetName = name;
         c.addSound = [this](const std::string& line) {
             sounds.push_back(line);

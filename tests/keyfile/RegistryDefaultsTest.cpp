@@ -111,7 +111,7 @@ void WriteStart(const TempPlace& place, const std::string& name, const std::stri
     WriteWindowBoxCopy(name, settings, WindowBox::Expanded);
     WriteWindowBoxCopy(name, settings, WindowBox::Collapsed);
     KeyReaderContext context;
-    context.workDir = place.workDir;
+    context.workDir = place.FreshWorkDir();
     context.keySetName = name;
     ReadKeyRecords(Join({Header(), Record("1 pictures\\key 1.png", "", "a;", ".ahk"), EndRecord()}),
                    context);
@@ -226,18 +226,23 @@ TEST(RestartScript, BytesForOrdinaryAndEscapedNames) {
     };
     for (const auto& c : cases) {
         TempPlace place;
-        std::ofstream(place.workDir / "restart.ahk")
-            << "an earlier, longer file\n\n\n\n\n\n\n\n\n\n";
-        WriteRestartScript(place.workDir, c.name);
+        WriteRestartScript(OpenWorkDir(place.workDir), c.name);
         EXPECT_EQ(TempPlace::ReadBytes(place.workDir / "restart.ahk"), c.expected) << c.name;
     }
     EXPECT_EQ(EscapeScriptText("plain name 1.0"), "plain name 1.0");
 
+    // It is created new in the work directory start-up made: a file already there (which only
+    // someone else can have put there) is refused and kept, as is a directory that is not there.
     TempPlace place;
-    try {
-        WriteRestartScript(place.root / "missing", "Demo");
-        ADD_FAILURE() << "no error";
-    } catch (const KeyFileError& e) {
-        EXPECT_STREQ(e.what(), "error, in prog or can not find picture file");
+    const std::string earlier = "an earlier, longer file\n\n\n\n\n\n\n\n\n\n";
+    std::ofstream(place.workDir / "restart.ahk") << earlier;
+    for (const std::filesystem::path& dir : {place.workDir, place.root / "missing"}) {
+        try {
+            WriteRestartScript(OpenWorkDir(dir), "Demo");
+            ADD_FAILURE() << "no error for " << dir;
+        } catch (const KeyFileError& e) {
+            EXPECT_STREQ(e.what(), "error, in prog or can not find picture file");
+        }
     }
+    EXPECT_EQ(TempPlace::ReadBytes(place.workDir / "restart.ahk"), earlier);
 }

@@ -42,6 +42,13 @@ public:
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+    // The work directory emptied, as every start makes it anew: the reader creates each script
+    // new and refuses a file already there.
+    const std::filesystem::path& FreshWorkDir() const {
+        std::filesystem::remove_all(workDir);
+        std::filesystem::create_directory(workDir);
+        return workDir;
+    }
     std::vector<std::string> WorkFiles() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(workDir))

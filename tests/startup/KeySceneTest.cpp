@@ -51,7 +51,7 @@ protected:
         lines.insert(lines.end(), end.begin(), end.end());
         KeySceneContext sceneContext{keyParent, "ab", place.root};
         KeyReaderContext context;
-        context.workDir = place.workDir;
+        context.workDir = place.FreshWorkDir();
         context.keySetName = "Keys";
         context.buildKeyObject = [sceneContext](int k, const ParsedFieldRow& f,
                                                 const std::string& picture) {

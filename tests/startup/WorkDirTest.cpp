@@ -2,13 +2,21 @@
 // only a directory the program made is removed.
 #include "core/WorkDir.h"
 
+#include "core/KeyFileReader.h"
+#include "core/KeyRecordParser.h"
+#include "core/RestartScript.h"
 #include "core/TextPath.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace tolvane {
 namespace {
@@ -96,7 +104,8 @@ TEST_F(Place, RecreateEmptiesTheDirectoryAndFollowsNoLink) {
     Touch(root / "outside" / "keep.txt");
     fs::create_directory_symlink(root / "outside", work / "link");
 
-    EXPECT_TRUE(RecreateWorkDir(work).empty());
+    std::string why;
+    EXPECT_TRUE(RecreateWorkDir(work, &why).IsOpen()) << why;
     EXPECT_TRUE(fs::is_directory(work));
     EXPECT_EQ(Names(work), std::vector<std::string>{WorkDirMarkerName});
     EXPECT_TRUE(fs::exists(root / "outside" / "keep.txt"));
@@ -107,7 +116,8 @@ TEST_F(Place, WorkDirectoryThatIsALinkIsRemovedAsALink) {
     Touch(root / "elsewhere" / "keep.txt");
     fs::create_directory_symlink(root / "elsewhere", work);
 
-    EXPECT_TRUE(RecreateWorkDir(work).empty());
+    std::string why;
+    EXPECT_TRUE(RecreateWorkDir(work, &why).IsOpen()) << why;
     EXPECT_FALSE(fs::is_symlink(work));
     EXPECT_TRUE(fs::is_directory(work));
     EXPECT_EQ(Names(work), std::vector<std::string>{WorkDirMarkerName});
@@ -217,7 +227,7 @@ TEST_F(Place, OnlyAWorkDirectoryTheProgramMadeIsWiped) {
         }
         const std::string line8 =
             c.line8.starts_with("@") ? home.string() + c.line8.substr(1) : c.line8;
-        const WorkDirRemake r = RemakeOwnWorkDir(line8 + "\\" + c.name, c.name, set, user);
+        const WorkDirRemake r = RemakeOwnWorkDir(line8, c.name, set, user);
         EXPECT_EQ(r.error.has_value(), c.refused);
         if (r.error) {
             EXPECT_TRUE(r.error->starts_with("error, the work directory \"")) << *r.error;
@@ -225,7 +235,7 @@ TEST_F(Place, OnlyAWorkDirectoryTheProgramMadeIsWiped) {
                 EXPECT_NE(r.error->find(c.name), std::string::npos) << *r.error;
             }
         } else {
-            EXPECT_TRUE(r.problems.empty());
+            EXPECT_TRUE(r.dir.IsOpen());
             EXPECT_EQ(r.path.lexically_normal(), (home / c.workDir).lexically_normal());
             EXPECT_EQ(Names(home / c.workDir), std::vector<std::string>{WorkDirMarkerName});
         }
@@ -267,6 +277,246 @@ TEST_F(Place, SystemFoldersAreRefused) {
     }
 }
 
+// Another user on the same machine: what they make in a folder everyone may write into.
+constexpr uid_t OtherUser = 65534;
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct stat StatOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st;
+}
+
+// The program writes only into a work directory this start made for its user. In a folder
+// everyone may write into (as /tmp is), another user's folder of the key set's name is never
+// wiped nor used, whatever it holds; the user's own folder is made anew, closed to others; a
+// link in its place is refused. Nothing outside the work directory changes.
+TEST_F(Place, OnlyADirectoryThisStartMadeForItsUserIsUsed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "handing a folder to another user needs the superuser";
+    const fs::path shared = root / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path work = shared / "Keys";
+    const fs::path victim = root / "home" / "victim.txt";
+    const auto give = [](const fs::path& p) {
+        ASSERT_EQ(::lchown(p.c_str(), OtherUser, OtherUser), 0);
+    };
+    const auto theirFolder = [&] {
+        fs::create_directory(work);
+        fs::permissions(work, fs::perms::all);
+        give(work);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        const char* refusal;            // the reason after "is not used: ", or "" when used
+        std::vector<std::string> after; // the names in the work directory's place afterwards
+    };
+    const std::vector<Case> cases = {
+        {"another user's empty folder", theirFolder, "it belongs to another user (uid 65534)", {}},
+        {"another user's folder holding the marker",
+         [&] {
+             theirFolder();
+             Touch(work / WorkDirMarkerName, "theirs");
+             give(work / WorkDirMarkerName);
+         },
+         "it belongs to another user (uid 65534)",
+         {WorkDirMarkerName}},
+        {"another user's folder holding a link named like a script",
+         [&] {
+             theirFolder();
+             fs::create_symlink(victim, work / "key1.ahk");
+             give(work / "key1.ahk");
+         },
+         "it belongs to another user (uid 65534)",
+         {"key1.ahk"}},
+        {"the user's own folder that everyone may write into",
+         [&] {
+             Touch(work / WorkDirMarkerName);
+             Touch(work / "restart.ahk", "planted");
+             fs::permissions(work, fs::perms::all);
+         },
+         "",
+         {WorkDirMarkerName}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work);
+        Touch(victim, "the user's own file");
+        c.before();
+        WorkDirRemake r =
+            RemakeOwnWorkDir(shared.string(), "Keys", root / "start" / "here", folders);
+        if (*c.refusal) {
+            ASSERT_TRUE(r.error.has_value());
+            EXPECT_EQ(*r.error, "error, the work directory \"" + work.string() +
+                                    "\" is not used: " + c.refusal);
+            EXPECT_FALSE(r.dir.IsOpen());
+            EXPECT_EQ(StatOf(work).st_uid, OtherUser);
+        } else {
+            ASSERT_FALSE(r.error.has_value()) << *r.error;
+            ASSERT_TRUE(r.dir.IsOpen());
+            const struct stat st = StatOf(work);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u);
+            WriteRestartScript(r.dir, "Keys");
+            EXPECT_EQ(Bytes(work / "restart.ahk"), RestartScriptText("Keys"));
+        }
+        std::vector<std::string> expected = c.after;
+        if (!*c.refusal)
+            expected.push_back("restart.ahk");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(work), expected);
+        EXPECT_EQ(Bytes(victim), "the user's own file");
+        EXPECT_EQ(Names(shared), std::vector<std::string>{"Keys"});
+    }
+}
+
+// A symbolic link in the work directory's place is refused before anything is removed; the
+// folder it names keeps its files.
+TEST_F(Place, LinkInTheWorkDirectorysPlaceIsRefused) {
+    const fs::path elsewhere = root / "elsewhere";
+    Touch(elsewhere / WorkDirMarkerName);
+    Touch(elsewhere / "keep.txt", "mine");
+    fs::create_directory_symlink(elsewhere, root / "work" / "Keys");
+    WorkDirRemake r =
+        RemakeOwnWorkDir((root / "work").string(), "Keys", root / "start" / "here", folders);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_EQ(*r.error, "error, the work directory \"" + (root / "work" / "Keys").string() +
+                            "\" is not removed: it is a symbolic link, not a folder this program "
+                            "made");
+    EXPECT_FALSE(r.dir.IsOpen());
+    EXPECT_TRUE(fs::is_symlink(root / "work" / "Keys"));
+    EXPECT_EQ(Names(elsewhere), (std::vector<std::string>{WorkDirMarkerName, "keep.txt"}));
+}
+
+// A work directory made under a umask that lets the group or everyone write is closed to them
+// before anything is written into it.
+TEST_F(Place, MadeWorkDirectoryIsClosedToOthersWhateverTheUmask) {
+    const mode_t before = ::umask(0);
+    std::string why;
+    WorkDirHandle dir = RecreateWorkDir(root / "work" / "Keys", &why);
+    ::umask(before);
+    ASSERT_TRUE(dir.IsOpen()) << why;
+    const struct stat st = StatOf(root / "work" / "Keys");
+    EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u);
+    EXPECT_EQ(st.st_mode & S_IRWXU, static_cast<mode_t>(S_IRWXU));
+}
+
+// The scripts and restart.ahk are created new in the directory start-up made: a link or a file
+// someone put in a script's place after the wipe is refused, and what it names is left alone.
+TEST_F(Place, ScriptsAreCreatedNewNeverThroughALink) {
+    const fs::path work = root / "work" / "Keys";
+    const fs::path victim = root / "home" / "victim.txt";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& file)> plant; // in the script's place, after the wipe
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"nothing there", [](const fs::path&) {}, true},
+        {"a link to the user's file",
+         [&](const fs::path& file) { fs::create_symlink(victim, file); }, false},
+        {"a link to a file not there yet",
+         [&](const fs::path& file) { fs::create_symlink(root / "home" / "new.txt", file); }, false},
+        {"a file already there", [](const fs::path& file) { Touch(file, "planted"); }, false},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, false},
+    };
+    struct Writer {
+        const char* name;
+        std::function<void(const WorkDirHandle&)> write;
+        std::string text; // what the file holds when written
+    };
+    const std::vector<Writer> writers = {
+        {"key1.ahk", [](const WorkDirHandle& d) { WriteScriptFile(d, "key1.ahk", ".ahk", {"a"}); },
+         "a\r\n"},
+        {"key2.sh", [](const WorkDirHandle& d) { WriteScriptFile(d, "key2.sh", ".sh", {"b"}); },
+         "b\n"},
+        {"restart.ahk", [](const WorkDirHandle& d) { WriteRestartScript(d, "Keys"); },
+         RestartScriptText("Keys")},
+    };
+    for (const Case& c : cases) {
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(std::string(c.what) + ", " + w.name);
+            Touch(victim, "the user's own file");
+            fs::remove(root / "home" / "new.txt");
+            std::string why;
+            WorkDirHandle dir = RecreateWorkDir(work, &why);
+            ASSERT_TRUE(dir.IsOpen()) << why;
+            c.plant(work / w.name);
+            if (c.written) {
+                w.write(dir);
+                EXPECT_EQ(Bytes(work / w.name), w.text);
+            } else {
+                try {
+                    w.write(dir);
+                    ADD_FAILURE() << "written";
+                } catch (const KeyFileError& e) {
+                    EXPECT_STREQ(e.what(), MsgRecordsFailed);
+                    EXPECT_NE(e.Detail().find((work / w.name).string()), std::string::npos)
+                        << e.Detail();
+                }
+            }
+            EXPECT_EQ(Bytes(victim), "the user's own file");
+            EXPECT_FALSE(fs::exists(root / "home" / "new.txt"));
+            EXPECT_EQ(Names(root / "home"), std::vector<std::string>{"victim.txt"});
+        }
+    }
+}
+
+// The scripts go into the directory start-up made and holds open: a folder someone puts in its
+// place after it was made receives nothing.
+TEST_F(Place, FolderPutInTheWorkDirectorysPlaceReceivesNothing) {
+    const fs::path work = root / "work" / "Keys";
+    std::string why;
+    WorkDirHandle dir = RecreateWorkDir(work, &why);
+    ASSERT_TRUE(dir.IsOpen()) << why;
+    fs::rename(work, root / "work" / "moved");
+    fs::create_directory(work);
+    WriteRestartScript(dir, "Keys");
+    EXPECT_TRUE(Names(work).empty());
+    EXPECT_EQ(Names(root / "work" / "moved"),
+              (std::vector<std::string>{WorkDirMarkerName, "restart.ahk"}));
+}
+
+// An empty or blank work-directory line would put the work directory at the top of the file
+// system: it is refused, naming the line, and nothing is made anywhere.
+TEST_F(Place, EmptyWorkDirectoryLineIsRefusedAndMakesNothing) {
+    // A name no folder at the top of the file system has, should the refusal fail.
+    const std::string name = "tolvane-test-" + root.filename().string();
+    struct Case {
+        const char* what;
+        std::string line;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"an empty line", "", true},
+        {"a blank", " ", true},
+        {"blanks and tabs", " \t  ", true},
+        {"a carriage return", "\r", true},
+        {"a folder", (root / "work").string(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkDirRemake r = RemakeOwnWorkDir(c.line, name, root / "start" / "here", folders);
+        EXPECT_EQ(r.error.has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(*r.error, "error, line 9 of the key file is empty: it must name the folder "
+                                "that holds the work directory");
+            EXPECT_FALSE(r.dir.IsOpen());
+        }
+        EXPECT_FALSE(fs::exists(fs::path("/") / name));
+        EXPECT_FALSE(fs::exists(root / "start" / "here" / name));
+        EXPECT_EQ(fs::exists(root / "work" / name), !c.refused);
+        std::error_code ec;
+        fs::remove_all(fs::path("/") / name, ec);
+    }
+}
+
 TEST(GeneratedWorkFile, OnlyTheProgramsOwnNames) {
     struct Case {
         const char* what;
@@ -296,7 +546,8 @@ TEST(GeneratedWorkFile, OnlyTheProgramsOwnNames) {
 
 TEST_F(Place, MissingParentsAreMade) {
     const fs::path work = root / "new" / "deeper" / "Keys";
-    EXPECT_TRUE(RecreateWorkDir(work).empty());
+    std::string why;
+    EXPECT_TRUE(RecreateWorkDir(work, &why).IsOpen()) << why;
     EXPECT_TRUE(fs::is_directory(work));
 }
 

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace tolvane {
 namespace {
@@ -59,48 +62,6 @@ TEST(KeySave, ReplacesTheFileAndKeepsThePreviousOne) {
     EXPECT_EQ(TempPlace::ReadBytes(file), "fourth\r\n");
 }
 
-TEST(KeySave, FailedSaveLeavesTheOldFile) {
-    TempPlace place;
-    const fs::path folder = place.root / "set";
-    fs::create_directory(folder);
-    const fs::path file = folder / "Keys.txt";
-    std::ofstream(file, std::ios::binary) << "old\r\n";
-
-    struct Case {
-        const char* name;
-        std::function<bool()> block; // false: the case cannot be shown here
-        std::function<void()> unblock;
-    };
-    fs::path temp = file;
-    temp += ".saving-" + std::to_string(::getpid());
-    const std::vector<Case> cases = {
-        {"read-only folder",
-         [&] {
-             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-             return ::geteuid() != 0; // the superuser writes anyway
-         },
-         [&] { fs::permissions(folder, fs::perms::owner_all); }},
-        {"temporary name taken",
-         [&] {
-             fs::create_directories(temp / "in use");
-             return true;
-         },
-         [&] { fs::remove_all(temp); }},
-    };
-    for (const Case& c : cases) {
-        const bool shown = c.block();
-        if (shown) {
-            std::optional<std::string> failed = SaveKeyFileText(file, "new\r\n");
-            ASSERT_TRUE(failed) << c.name;
-            EXPECT_EQ(failed->rfind("error, the key file could not be saved: ", 0), 0u) << *failed;
-        }
-        c.unblock();
-        EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n") << c.name;
-        EXPECT_FALSE(fs::exists(KeyFileBackupPath(file))) << c.name;
-    }
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{"Keys.txt"});
-}
-
 // A key file text the reader takes: the header, one key and the end record.
 std::string KeyText(const std::string& note = "note") {
     std::vector<std::string> lines = test::Join(
@@ -111,6 +72,95 @@ std::string KeyText(const std::string& note = "note") {
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
+}
+
+// While alive, files of this process may not grow past `bytes`; writing further fails with
+// EFBIG as a full disk fails with ENOSPC (SIGXFSZ ignored, so the write reports it).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signalBefore_);
+    }
+
+private:
+    rlimit before_{};
+    void (*signalBefore_)(int) = nullptr;
+};
+
+// A save that cannot be written, or that the user may not make, leaves the old key file as it
+// was, says so naming the file, and starts no restart. A key file the user made read-only (or
+// keeps in a read-only folder) is refused before the scripts are told to quit, also for the
+// superuser, whom permission bits do not stop.
+TEST(KeySave, FailedSaveLeavesTheOldFile) {
+    TempPlace place;
+    auto launcher = std::make_shared<RecordingLauncher>();
+    auto keyboard = std::make_shared<RecordingKeyboard>();
+    SetProcessLauncher(launcher);
+    SetKeyboardBackend(keyboard);
+    RegWriteString(KeySetKey("Keys"), "AutohotkeySuspend", "{f11}", HKEY_CURRENT_USER);
+    RegWriteString(KeySetKey("Keys"), "QuitAutohotkeySendkey", "^+!q", HKEY_CURRENT_USER);
+    const fs::path folder = place.root / "set";
+    fs::create_directory(folder);
+    const fs::path file = folder / "Keys.txt";
+    const SaveRestartContext context{"Keys", file, {place.workDir, "/usr/bin/tolvane-ahk"}};
+    fs::path temp = file;
+    temp += ".saving-" + std::to_string(::getpid());
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms readOnlyFolder =
+        readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    std::optional<FileSizeLimit> limit;
+    // Permission bits do not stop the superuser: for it, no write bit at all is the refusal.
+    const std::string refused = ::geteuid() == 0 ? "is read-only" : "may not be written";
+
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        std::string why;  // the reason after the file's name
+        bool scriptsTold; // the quit keys went out before the save failed
+        std::string text = KeyText();
+    };
+    const std::vector<Case> cases = {
+        {"a key file without write permission (0444)", [&] { fs::permissions(file, readOnly); },
+         [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); },
+         "the file " + refused, false},
+        {"a folder without write permission (0555)",
+         [&] { fs::permissions(folder, readOnlyFolder); },
+         [&] { fs::permissions(folder, fs::perms::owner_all); },
+         "its folder " + folder.string() + " " + refused, false},
+        {"the temporary name taken", [&] { fs::create_directories(temp / "in use"); },
+         [&] { fs::remove_all(temp); }, "File exists", true},
+        {"a full disk (the file size limit reached)", [&] { limit.emplace(16 * 1024); },
+         [&] { limit.reset(); }, "File too large", true, KeyText(std::string(64 * 1024, 'n'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "old\r\n";
+        launcher->started.clear();
+        keyboard->events.clear();
+        c.block();
+        const std::optional<std::string> failed = SaveTextAndRestart(context, c.text);
+        c.unblock();
+        ASSERT_TRUE(failed);
+        const std::string named = "error, the key file could not be saved: " + file.string() + ": ";
+        EXPECT_EQ(failed->substr(0, named.size()), named) << *failed;
+        EXPECT_NE(failed->find(c.why, named.size()), std::string::npos) << *failed;
+        EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n");
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"Keys.txt"});
+        EXPECT_TRUE(launcher->started.empty());
+        EXPECT_EQ(!keyboard->events.empty(), c.scriptsTold);
+    }
+    SetProcessLauncher(nullptr);
+    SetKeyboardBackend(nullptr);
 }
 
 TEST(KeySave, SaveAndRestart) {

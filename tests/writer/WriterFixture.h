@@ -164,7 +164,7 @@ protected:
         KeySceneContext sceneContext{
             keyParent, startHidden ? Settings.Text(Setting::StartHiddenGroups) : "", place.root};
         KeyReaderContext context;
-        context.workDir = place.workDir;
+        context.workDir = place.FreshWorkDir();
         context.keySetName = "Keys";
         context.buildKeyObject = [sceneContext](int k, const ParsedFieldRow& f,
                                                 const std::string& picture) {

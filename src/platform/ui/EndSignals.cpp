@@ -1,0 +1,71 @@
+#include "platform/ui/EndSignals.h"
+
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+namespace tolvane {
+namespace {
+
+// The pipe from the signal handler to the event loop: [0] read, [1] write.
+int endPipe[2] = {-1, -1};
+
+constexpr int HeldSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void onEndSignal(int signal) {
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    // A full pipe already holds a close to run; nothing is lost by dropping this byte.
+    (void)!::write(endPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+} // namespace
+
+void HoldEndSignals() {
+    if (endPipe[0] >= 0)
+        return;
+    if (::pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::perror("tolvane: signals end the program at once; no pipe for them");
+        endPipe[0] = endPipe[1] = -1;
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : HeldSignals) {
+        // A signal the starter told the program to ignore (nohup, a background job) stays
+        // ignored.
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+bool WatchEndSignals(QObject* parent, std::function<void()> close) {
+    if (endPipe[0] < 0)
+        return false;
+    auto* notifier = new QSocketNotifier(endPipe[0], QSocketNotifier::Read, parent);
+    auto closing = std::make_shared<bool>(false);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [closing, close = std::move(close)] {
+                         unsigned char bytes[64];
+                         while (::read(endPipe[0], bytes, sizeof bytes) > 0) {
+                         }
+                         if (*closing)
+                             return;
+                         *closing = true;
+                         close();
+                     });
+    return true;
+}
+
+} // namespace tolvane
