@@ -39,6 +39,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProgramEnd.h"
+#include "platform/window/WindowActivity.h"
 #include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
 
@@ -289,6 +290,7 @@ int RunProgram(int argc, char** argv) {
     // The window command timer with auto-hide and idle mode, and the mix poller: scripts
     // restart, hide and place the window, show and hide groups, move the camera, zoom, send
     // keystrokes, quit and switch settings.
+    std::shared_ptr<WindowCommands> windowCommands;
     ui::RunGuarded([&] {
         auto autoHide =
             InstallAutoHide(*Form1, *Form3, *Form6, *Form8, AutohideRearm, KeySetKey(KeySetName));
@@ -297,8 +299,8 @@ int RunProgram(int argc, char** argv) {
         windowLinks.scriptPlace = [] { return KeySetScriptPlace(); };
         windowLinks.setStaysOnTop = [&mainStates](bool on) { mainStates.SetStaysOnTop(on); };
         windowLinks.screen = links.screen;
-        InstallWindowCommands({*Form1, *Form3, *Form8, *Form1Scene}, std::move(windowLinks),
-                              std::move(autoHide));
+        windowCommands = InstallWindowCommands({*Form1, *Form3, *Form8, *Form1Scene},
+                                               std::move(windowLinks), std::move(autoHide));
         InstallMixPoller(*Form1, *Form3, *Form1Scene, KeySetKey(KeySetName));
     });
     // The menu panel, the view's pop-up menu and move mode.
@@ -306,9 +308,9 @@ int RunProgram(int argc, char** argv) {
         InstallMainControls(*Form1, *Form3, *Form7, *Form8, InstallMoveMode(*Form1, *Form4, *Form5),
                             MainControlsLinksFor(*Form1, [] { return KeySetScriptPlace(); }));
     });
-    // The pollers whose ticks only act on what a script wrote sleep while the hive is still
-    // (the window command timer follows the pointer as well, so it never sleeps). Without a
-    // watch on the hive they poll as before.
+    // The pollers whose ticks only act on what a script wrote sleep while the hive is still.
+    // The window command timer follows the pointer and the windows as well: it rests while
+    // neither they nor the hive change. Without a watch on the hive they poll as before.
     ui::RunGuarded([&] {
         auto* sleep = new PollerSleep(
             {Form1->Timermix, Form1->SoundTimer1, Form1->Timerhideshowmovesizeturnkey,
@@ -318,9 +320,13 @@ int RunProgram(int argc, char** argv) {
              Form1->Timerloadpicture4, Form1->Timerloadpicture5},
             Form1);
         sleep->Start(RegHivePath());
-        // The window command timer never sleeps; while the watch sees no write, its ticks
-        // need not ask the hive either.
+        // While the watch sees no write, the window command timer's ticks need not ask the
+        // hive either.
         RegTrustHiveWatch(true);
+        auto* activity = new WindowActivity;
+        activity->setParent(Form1);
+        if (windowCommands && activity->Start())
+            windowCommands->RestWhileStill(*activity, *sleep);
     });
     // ---------------------------------------------------------------------------------------
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});

@@ -13,6 +13,10 @@ PollerSleep::PollerSleep(std::vector<ui::Timer*> pollers, QObject* parent, Timin
     check_.setTimerType(Qt::CoarseTimer);
     check_.setInterval(timing_.checkMs);
     connect(&check_, &QTimer::timeout, this, [this] { Check(); });
+    recheck_.setSingleShot(true);
+    recheck_.setTimerType(Qt::PreciseTimer);
+    recheck_.setInterval(timing_.recheckMs);
+    connect(&recheck_, &QTimer::timeout, this, [this] { Recheck(); });
 }
 
 PollerSleep::~PollerSleep() = default;
@@ -41,8 +45,24 @@ void PollerSleep::HiveWritten() {
         Stop();
         return;
     }
-    if (seen.changed)
-        WakeAll();
+    if (!seen.changed)
+        return;
+    WakeAll();
+    // A later event of the same write finds this one pending: a stream of writes cannot put
+    // the extra tick off.
+    if (!recheck_.isActive())
+        recheck_.start();
+}
+
+void PollerSleep::AlsoRecheck(std::function<void()> recheck) {
+    alsoRecheck_.push_back(std::move(recheck));
+}
+
+void PollerSleep::Recheck() {
+    for (Poller& p : pollers_)
+        p.timer->TickNow();
+    for (const auto& recheck : alsoRecheck_)
+        recheck();
 }
 
 void PollerSleep::WakeAll() {
@@ -63,6 +83,13 @@ void PollerSleep::Check() {
         WakeAll();
         return;
     }
+    // A poller that owes a reset must tick until it is written; which of them owes is not
+    // known here, so none sleeps meanwhile.
+    if (RegOwedResetsPending() > 0) {
+        for (Poller& p : pollers_)
+            p.timer->SetDormant(false);
+        return;
+    }
     if (sinceWrite_.elapsed() < timing_.quietMs)
         return;
     for (Poller& p : pollers_) {
@@ -74,6 +101,7 @@ void PollerSleep::Check() {
 
 void PollerSleep::Stop() {
     check_.stop();
+    recheck_.stop();
     notifier_.reset();
     for (Poller& p : pollers_)
         p.timer->SetDormant(false);
