@@ -4,6 +4,8 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 namespace tolvane {
 
 PollerSleep::PollerSleep(std::vector<ui::Timer*> pollers, QObject* parent, Timing timing)
@@ -50,8 +52,12 @@ void PollerSleep::HiveWritten() {
     WakeAll();
     // A later event of the same write finds this one pending: a stream of writes cannot put
     // the extra tick off.
-    if (!recheck_.isActive())
-        recheck_.start();
+    // Under a stream of writes the extra ticks come at most once a minimum gap, so that the
+    // pollers do not tick faster than their own rhythm and crowd the writers out of the hive.
+    if (!recheck_.isActive()) {
+        const qint64 since = lastRecheck_.isValid() ? lastRecheck_.elapsed() : timing_.minGapMs;
+        recheck_.start(std::max<qint64>(timing_.recheckMs, timing_.minGapMs - since));
+    }
 }
 
 void PollerSleep::AlsoRecheck(std::function<void()> recheck) {
@@ -59,6 +65,7 @@ void PollerSleep::AlsoRecheck(std::function<void()> recheck) {
 }
 
 void PollerSleep::Recheck() {
+    lastRecheck_.start();
     for (Poller& p : pollers_)
         p.timer->TickNow();
     for (const auto& recheck : alsoRecheck_)

@@ -44,6 +44,7 @@ struct PollerSleepTiming {
     int quietMs = 500;  // since the last write, before a poller may sleep
     int checkMs = 1000; // how often sleep is decided and the hive's counter asked
     int recheckMs = 2;  // from a file event of the hive to the extra tick of every poller
+    int minGapMs = 25;  // between two extra ticks, while writes keep coming
 };
 
 class PollerSleep : public QObject {
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer check_;
     QTimer recheck_;
+    QElapsedTimer lastRecheck_;
     std::vector<std::function<void()>> alsoRecheck_;
     QElapsedTimer sinceWrite_;
     RegPollMemory counter_;

@@ -144,7 +144,7 @@ TEST_F(PollerSleepTest, WithoutAWatchNoPollerSleeps) {
 // the command long before its next tick.
 TEST_F(PollerSleepTest, AWriteIsCarriedOutSoonAfterItsCommitByAnAwakePoller) {
     Poller p;
-    PollerSleep sleep({&p.timer}, nullptr, {60000, 100, 2}); // never quiet long enough to sleep
+    PollerSleep sleep({&p.timer}, nullptr, {60000, 100, 2, 25}); // never quiet long enough to sleep
     ASSERT_TRUE(sleep.Start(hive.string()));
     int rechecks = 0;
     sleep.AlsoRecheck([&rechecks] { ++rechecks; });
