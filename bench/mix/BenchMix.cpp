@@ -1,7 +1,10 @@
 // What the mix poller and the window command timer cost while nothing happens: they run every
 // 25 and 100 ms for as long as the program runs, so an idle tick must be its registry reads and
 // nothing else. Prints the time per tick and the heap allocations per tick next to what the
-// registry reads alone allocate. Runs offscreen on a temporary hive.
+// registry reads alone allocate. Runs offscreen on a temporary hive; on a real X server
+// (QT_QPA_PLATFORM=xcb, e.g. under tests/with-xvfb.sh) it also measures the window command tick
+// as the program runs it: the pointer and the window's place asked of the X server, with the
+// pointer moved (by another connection) before every tick.
 #include "channel/AutoHide.h"
 #include "channel/MixPoller.h"
 #include "channel/WindowCommands.h"
@@ -17,6 +20,8 @@
 #include "support/TempHive.h"
 
 #include <QApplication>
+
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -144,6 +149,40 @@ int main(int argc, char** argv) {
                     windowReads.size(), windowAlone.micros, windowAlone.allocs);
         std::printf("together: %.2f%% of one core\n",
                     (mixTick.micros * 40 + windowTick.micros * 10) / 1e4);
+
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            WindowCommandLinks real = links;
+            real.cursorPos = nullptr; // the X server's pointer, with the window's place
+            auto onServer = InstallWindowCommands({form1, form3, form8, scene}, real, autoHide);
+            Display* mover = XOpenDisplay(nullptr);
+            if (mover == nullptr) {
+                std::fprintf(stderr, "bench_mix: no second X connection\n");
+                return 1;
+            }
+            int step = 0;
+            auto move = [&] {
+                ++step;
+                XWarpPointer(mover, None, DefaultRootWindow(mover), 0, 0, 0, 0, 150 + step % 100,
+                             100 + step % 50);
+                XSync(mover, False);
+            };
+            const int xRounds = 1000;
+            const Cost moveAlone = Measure(xRounds, move);
+            const Cost moving = Measure(xRounds, [&] {
+                move();
+                onServer->Timerautohide1Timer();
+                app.processEvents();
+            });
+            const Cost still = Measure(xRounds, [&] {
+                onServer->Timerautohide1Timer();
+                app.processEvents();
+            });
+            XCloseDisplay(mover);
+            std::printf("window command tick on the X server, pointer moving: %.1f us (%.2f%% of "
+                        "100 ms) beside %.1f us to move the pointer; pointer still: %.1f us\n",
+                        moving.micros - moveAlone.micros, (moving.micros - moveAlone.micros) / 1000,
+                        moveAlone.micros, still.micros);
+        }
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

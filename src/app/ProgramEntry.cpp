@@ -40,6 +40,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProgramEnd.h"
+#include "platform/window/WindowActivity.h"
 #include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
 
@@ -307,7 +308,7 @@ void installClickAndHover(SubsystemContexts& contexts) {
 // retexture keys); the window command timer with auto-hide and idle mode, and the mix poller
 // (scripts restart, hide and place the window, show and hide groups, move the camera, zoom,
 // send keystrokes, quit and switch settings).
-void installPollers(const StartupLinks& links) {
+std::shared_ptr<WindowCommands> installPollers(const StartupLinks& links) {
     // With design work open (design mode, or the command editor shown) a failing channel goes
     // back to idle rather than close the program and lose that work.
     ui::RunGuarded([&] {
@@ -315,6 +316,7 @@ void installPollers(const StartupLinks& links) {
         InstallKeyChannels(*Form1, KeySetKey(KeySetName), editorShown);
         InstallPictureChannels(*Form1, KeySetKey(KeySetName), StartDirectory(), editorShown);
     });
+    std::shared_ptr<WindowCommands> windowCommands;
     ui::RunGuarded([&] {
         auto autoHide =
             InstallAutoHide(*Form1, *Form3, *Form6, *Form8, AutohideRearm, KeySetKey(KeySetName));
@@ -324,10 +326,11 @@ void installPollers(const StartupLinks& links) {
         WindowStates* mainStates = &WindowStatesOf(*Form1);
         windowLinks.setStaysOnTop = [mainStates](bool on) { mainStates->SetStaysOnTop(on); };
         windowLinks.screen = links.screen;
-        InstallWindowCommands({*Form1, *Form3, *Form8, *Form1Scene}, std::move(windowLinks),
-                              std::move(autoHide));
+        windowCommands = InstallWindowCommands({*Form1, *Form3, *Form8, *Form1Scene},
+                                               std::move(windowLinks), std::move(autoHide));
         InstallMixPoller(*Form1, *Form3, *Form1Scene, KeySetKey(KeySetName));
     });
+    return windowCommands;
 }
 
 // The menu panel, the view's pop-up menu and move mode.
@@ -338,10 +341,10 @@ void installMainControls() {
     });
 }
 
-// The pollers whose ticks only act on what a script wrote sleep while the hive is still (the
-// window command timer follows the pointer as well, so it never sleeps). Without a watch on
-// the hive they poll as before.
-void installPollerSleep() {
+// The pollers whose ticks only act on what a script wrote sleep while the hive is still. The
+// window command timer follows the pointer and the windows as well: it rests while neither
+// they nor the hive change. Without a watch on the hive they poll as before.
+void installPollerSleep(const std::shared_ptr<WindowCommands>& windowCommands) {
     ui::RunGuarded([&] {
         auto* sleep = new PollerSleep(
             {Form1->Timermix, Form1->SoundTimer1, Form1->Timerhideshowmovesizeturnkey,
@@ -351,9 +354,13 @@ void installPollerSleep() {
              Form1->Timerloadpicture4, Form1->Timerloadpicture5},
             Form1);
         sleep->Start(RegHivePath());
-        // The window command timer never sleeps; while the watch sees no write, its ticks
-        // need not ask the hive either.
+        // While the watch sees no write, the window command timer's ticks need not ask the
+        // hive either.
         RegTrustHiveWatch(true);
+        auto* activity = new WindowActivity;
+        activity->setParent(Form1);
+        if (windowCommands && activity->Start())
+            windowCommands->RestWhileStill(*activity, *sleep);
     });
 }
 
@@ -416,9 +423,9 @@ int RunProgram(int argc, char** argv) {
     installDesignWindow(links, contexts);
     installEditors(links, contexts);
     installClickAndHover(contexts);
-    installPollers(links);
+    const std::shared_ptr<WindowCommands> windowCommands = installPollers(links);
     installMainControls();
-    installPollerSleep();
+    installPollerSleep(windowCommands);
     quitOnEndSignals();
     installDeferredStart({*Form1Scene, *Form1, *Form3, *Form7, *Form10});
 

@@ -44,7 +44,7 @@ void AutoHide::SetBoxIfDifferent(bool expanded) {
     const QRect box =
         rectOf(BoxRectOf(Settings, expanded ? WindowBox::Expanded : WindowBox::Collapsed));
     if (WindowGeometry(w_.form1) != box)
-        w_.form1.setGeometry(box);
+        PlaceWindow(w_.form1, box);
 }
 
 void AutoHide::HintRefresh() {

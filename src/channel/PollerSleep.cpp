@@ -4,6 +4,8 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 namespace tolvane {
 
 PollerSleep::PollerSleep(std::vector<ui::Timer*> pollers, QObject* parent, Timing timing)
@@ -13,6 +15,10 @@ PollerSleep::PollerSleep(std::vector<ui::Timer*> pollers, QObject* parent, Timin
     check_.setTimerType(Qt::CoarseTimer);
     check_.setInterval(timing_.checkMs);
     connect(&check_, &QTimer::timeout, this, [this] { Check(); });
+    recheck_.setSingleShot(true);
+    recheck_.setTimerType(Qt::PreciseTimer);
+    recheck_.setInterval(timing_.recheckMs);
+    connect(&recheck_, &QTimer::timeout, this, [this] { Recheck(); });
 }
 
 PollerSleep::~PollerSleep() = default;
@@ -41,8 +47,29 @@ void PollerSleep::HiveWritten() {
         Stop();
         return;
     }
-    if (seen.changed)
-        WakeAll();
+    if (!seen.changed)
+        return;
+    WakeAll();
+    // A later event of the same write finds this one pending: a stream of writes cannot put
+    // the extra tick off.
+    // Under a stream of writes the extra ticks come at most once a minimum gap, so that the
+    // pollers do not tick faster than their own rhythm and crowd the writers out of the hive.
+    if (!recheck_.isActive()) {
+        const qint64 since = lastRecheck_.isValid() ? lastRecheck_.elapsed() : timing_.minGapMs;
+        recheck_.start(std::max<qint64>(timing_.recheckMs, timing_.minGapMs - since));
+    }
+}
+
+void PollerSleep::AlsoRecheck(std::function<void()> recheck) {
+    alsoRecheck_.push_back(std::move(recheck));
+}
+
+void PollerSleep::Recheck() {
+    lastRecheck_.start();
+    for (Poller& p : pollers_)
+        p.timer->TickNow();
+    for (const auto& recheck : alsoRecheck_)
+        recheck();
 }
 
 void PollerSleep::WakeAll() {
@@ -63,6 +90,13 @@ void PollerSleep::Check() {
         WakeAll();
         return;
     }
+    // A poller that owes a reset must tick until it is written; which of them owes is not
+    // known here, so none sleeps meanwhile.
+    if (RegOwedResetsPending() > 0) {
+        for (Poller& p : pollers_)
+            p.timer->SetDormant(false);
+        return;
+    }
     if (sinceWrite_.elapsed() < timing_.quietMs)
         return;
     for (Poller& p : pollers_) {
@@ -74,6 +108,7 @@ void PollerSleep::Check() {
 
 void PollerSleep::Stop() {
     check_.stop();
+    recheck_.stop();
     notifier_.reset();
     for (Poller& p : pollers_)
         p.timer->SetDormant(false);

@@ -8,9 +8,14 @@
 //
 // What it watches: every write to the hive file or its companions, by any process (this one
 // included), seen through the folder's inotify watch (HiveWatch). A write wakes every sleeping
-// poller, which ticks at once and then keeps its interval. A poller goes back to sleep once
-// the hive has been quiet for a while and it has ticked twice since the last write (the first
-// tick may come before the writer's commit shows; the second comes a whole interval later).
+// poller, which ticks at once and then keeps its interval. The watch reports a write's first
+// file event before its commit shows, so every event also asks each running poller for one
+// more tick a few milliseconds later (events close together share it): the tick that follows
+// the commit sees it, instead of the next interval's. A poller goes back to sleep once the hive
+// has been quiet for a while and it has ticked twice since the last write (the first tick may
+// come before the writer's commit shows; the second comes a whole interval later), and never
+// while a reset is owed (RegOwedResetsPending): the value still looks pending to the script
+// that wrote it, and only the owing poller's next ticks write the reset once the lock is gone.
 // As a backstop for anything the watch could miss, the hive's change counter is also asked
 // once a check (about a second), and any change wakes the pollers as a write does. Where the
 // watch cannot be set up, or ends (its folder removed, its queue overflowed), no poller sleeps
@@ -22,6 +27,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +43,8 @@ class Timer;
 struct PollerSleepTiming {
     int quietMs = 500;  // since the last write, before a poller may sleep
     int checkMs = 1000; // how often sleep is decided and the hive's counter asked
+    int recheckMs = 2;  // from a file event of the hive to the extra tick of every poller
+    int minGapMs = 25;  // between two extra ticks, while writes keep coming
 };
 
 class PollerSleep : public QObject {
@@ -51,6 +59,9 @@ public:
     bool Watching() const { return notifier_ != nullptr; }
     // How many pollers sleep now.
     int Sleeping() const;
+    // `recheck` runs with the extra ticks after a write (for a timer that never sleeps but
+    // wants to see a command at once).
+    void AlsoRecheck(std::function<void()> recheck);
 
 private:
     struct Poller {
@@ -58,6 +69,7 @@ private:
         unsigned long long ticksAtWrite;
     };
     void HiveWritten();
+    void Recheck();
     void Check();
     void WakeAll();
     void Stop();
@@ -67,6 +79,9 @@ private:
     registry::HiveWatch watch_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer check_;
+    QTimer recheck_;
+    QElapsedTimer lastRecheck_;
+    std::vector<std::function<void()>> alsoRecheck_;
     QElapsedTimer sinceWrite_;
     RegPollMemory counter_;
 };

@@ -5,6 +5,7 @@
 #include "channel/CommandChannel.h"
 #include "channel/KeyRange.h"
 #include "channel/MixPoller.h"
+#include "channel/PollerSleep.h"
 #include "core/DeferredStart.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
@@ -17,6 +18,7 @@
 #include "platform/scene/Object.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Timer.h"
+#include "platform/window/WindowActivity.h"
 #include "platform/window/WindowPlace.h"
 #include "platform/window/WindowState.h"
 
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace tolvane {
 namespace {
@@ -256,12 +259,15 @@ bool WindowCommands::TakeBox(WindowBox box) {
         return true;
     }
     TForm1& f = w_.form1;
-    f.move(Settings.Integer(e.left), Settings.Integer(e.top));
+    // Asked of the window system whenever it has the window elsewhere, whatever the toolkit
+    // believes.
+    const QPoint place(Settings.Integer(e.left), Settings.Integer(e.top));
+    PlaceWindow(f, QRect(place, f.size()));
     RegWriteResetInteger(sub, kStartAuto, TriggerIdle, 1);
     const BoxRect size = ClampBox({0, 0, WholeNumberOf(ReadText(sub, kWidth), "width"),
                                    WholeNumberOf(ReadText(sub, kHeight), "height")},
                                   DesktopOf(links_.screen));
-    f.resize(size.width, size.height);
+    PlaceWindow(f, QRect(f.pos(), QSize(size.width, size.height)));
     return true;
 }
 
@@ -304,8 +310,62 @@ void WindowCommands::Timerautohide1Timer() {
     const TickGuard guard(running_);
     if (!guard.Entered())
         return;
-    if (const std::optional<std::string> reason = TickFailure([this] { Tick(); }))
+    ui::Timer& timer = *w_.form1.Timerautohide1;
+    bool backstopOnly = false;
+    if (activity_) {
+        const bool moved = activity_->Take();
+        const bool written = std::exchange(hiveWritten_, false);
+        const bool due = std::exchange(backstopDue_, false);
+        if (!moved && !written && !due) {
+            Rest();
+            return;
+        }
+        backstopOnly = !moved && !written;
+        // The taskbar timer only applies a setting, and settings change with input or a
+        // write to the hive: it keeps its rhythm while this timer does.
+        w_.form1.Timershowintaskbar1->SetDormant(false);
+    }
+    const QPoint before = CursorPos;
+    if (const std::optional<std::string> reason = TickFailure([this] { Tick(); })) {
         StopFailedPoller(w_.form1, *w_.form1.Timerautohide1, *reason);
+        return;
+    }
+    // The backstop's sample found the pointer where it was: nothing to follow until an event.
+    if (backstopOnly && CursorPos == before && !timer.Dormant())
+        Rest();
+}
+
+void WindowCommands::Rest() {
+    w_.form1.Timerautohide1->SetDormant(true);
+    w_.form1.Timershowintaskbar1->SetDormant(true);
+}
+
+void WindowCommands::Wake() {
+    ui::Timer& timer = *w_.form1.Timerautohide1;
+    if (timer.Dormant())
+        timer.SetDormant(false); // ticks at once
+}
+
+void WindowCommands::RestWhileStill(WindowActivity& activity, PollerSleep& sleep) {
+    if (!activity.Watching() || !sleep.Watching())
+        return;
+    activity_ = &activity;
+    activity.onActivity = [this] { Wake(); };
+    sleep.AlsoRecheck([this] {
+        hiveWritten_ = true;
+        ui::Timer& timer = *w_.form1.Timerautohide1;
+        if (timer.Dormant())
+            timer.SetDormant(false);
+        else
+            timer.TickNow(); // a window command acts as soon as its commit shows
+    });
+    backstop_.setTimerType(Qt::CoarseTimer);
+    backstop_.setInterval(1000);
+    QObject::connect(&backstop_, &QTimer::timeout, [this] {
+        backstopDue_ = true;
+        Wake();
+    });
+    backstop_.start();
 }
 
 std::shared_ptr<WindowCommands> InstallWindowCommands(const WindowCommandWindows& windows,

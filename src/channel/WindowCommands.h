@@ -29,6 +29,7 @@
 #include "platform/registry/RegStore.h"
 
 #include <QPoint>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ namespace tolvane {
 
 class AutoHide;
 class MainScene;
+class PollerSleep;
+class WindowActivity;
 class TForm1;
 class TForm3;
 class TForm8;
@@ -83,6 +86,15 @@ public:
     // start while another one runs does nothing.
     void Timerautohide1Timer();
 
+    // Lets the timer rest while nothing it follows can have changed: it runs its steps only
+    // when `activity` saw input or a change of the program's windows, when `sleep` saw a write
+    // to the hive, or once a second as a backstop (a pointer warped by another program, a
+    // change no event reports), and stops ticking after the first tick that finds nothing new,
+    // until one of them comes. While the pointer moves, or the window follows it, it keeps its
+    // rhythm. The taskbar timer, which only applies a setting, rests with it. Without a
+    // working watch of either kind it never rests.
+    void RestWhileStill(WindowActivity& activity, PollerSleep& sleep);
+
     // The desktop's work area as last read: at installation, then whenever an expanded box
     // arrives. A collapsed box's "bottom" uses it.
     WorkArea& LastWorkArea() { return workArea_; }
@@ -119,6 +131,13 @@ private:
     QPoint writtenPointer_;
     bool running_ = false;
     RegPollMemory memory_;
+    // Resting (RestWhileStill): what came since the last tick that ran the steps.
+    void Wake();
+    void Rest();
+    WindowActivity* activity_ = nullptr;
+    bool hiveWritten_ = false;
+    bool backstopDue_ = true;
+    QTimer backstop_;
 };
 
 // Installs the timer's handler on `Timerautohide1` (the deferred start enables it). Empty

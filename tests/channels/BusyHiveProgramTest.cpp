@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace tolvane::e2e;
@@ -107,6 +108,67 @@ TEST(BusyHiveInTheProgram, ALockHeldForSecondsDelaysOnlyTheIdleText) {
     ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
     EXPECT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 5s));
     EXPECT_TRUE(run.Running());
+    EXPECT_TRUE(f.Messages().empty());
+}
+
+// Another process commits a command, takes the hive's lock at once, holds it, rolls back and
+// keeps its connection open (a long-lived tool, another key set's program): the program acts
+// once, its reset meets the lock and is owed, and the hive then stays quiet. The idle value
+// follows the release within a couple of intervals, not whenever an unrelated write comes.
+TEST(BusyHiveInTheProgram, AResetOwedUnderARolledBackLockFollowsTheRelease) {
+    KeySetFixture f("Rollback Keys");
+    AddOneKeyOfEveryShape(f.keys);
+    f.Write();
+    ProgramRun run(f);
+    const std::optional<XWindow> window = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(window.has_value()) << run.Stderr();
+    Hive hive(f.HivePath());
+    const std::string key = Hive::KeySetKey(f.Name());
+    hive.WriteString(key, "MoveKey", "1[2;2;-150;0;0]");
+    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
+    ASSERT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 30s));
+
+    struct Case {
+        const char* what;
+        const char* lname;
+        const char* command; // SQL literal
+        const char* idle;    // SQL literal of the idle value
+        std::function<bool()> actedOnce;
+    };
+    const Case cases[] = {
+        {"a trigger", "sendkeyauto", "1", "0", nullptr},
+        {"a command", "movekey", "'1[1;1;0;-100000;0]'", nullptr,
+         [&] { return ShareOf(CaptureWindow(*window), kRed) < 0.0005; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer writer(f.HivePath());
+        const std::string where = std::string(" WHERE lname = '") + c.lname +
+                                  "' AND key_id = (SELECT id FROM keys WHERE lpath = '" +
+                                  Lower(key) + "')";
+        ASSERT_TRUE(writer.Exec(
+            ("UPDATE vals SET data = " + std::string(c.command) + where + "; BEGIN IMMEDIATE")
+                .c_str()));
+        if (c.actedOnce) {
+            EXPECT_TRUE(run.WaitFor(c.actedOnce, 5s));
+        }
+        // Held past the pollers' quiet period: they would have gone to sleep on their debt.
+        std::this_thread::sleep_for(2s);
+        ASSERT_TRUE(writer.Exec("ROLLBACK"));
+        auto idle = [&] {
+            if (c.idle)
+                return hive.Integer(key, "SendkeyAuto") == 0;
+            return hive.String(key, "MoveKey") == kIdleMove;
+        };
+        // Two intervals of the pollers are a fraction of this deadline; before, the value
+        // stayed pending for as long as the hive stayed quiet.
+        EXPECT_TRUE(run.WaitFor(idle, 3s));
+        EXPECT_TRUE(run.Running()) << run.Stderr();
+    }
+    // The key moved off the window once; moved back by hand, it stays (no second action).
+    hive.WriteString(key, "MoveKey", "1[1;1;-250;0;0]");
+    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
+    EXPECT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 5s));
     EXPECT_TRUE(f.Messages().empty());
 }
 

@@ -138,3 +138,54 @@ TEST_F(PollerSleepTest, WithoutAWatchNoPollerSleeps) {
     EXPECT_EQ(sleep.Sleeping(), 0);
     EXPECT_GE(p.timer.Ticks(), 2u);
 }
+
+// The watch reports a write before its commit shows: each event also brings one more tick of
+// every running poller a moment later, so a poller awake on a long interval still carries out
+// the command long before its next tick.
+TEST_F(PollerSleepTest, AWriteIsCarriedOutSoonAfterItsCommitByAnAwakePoller) {
+    Poller p;
+    PollerSleep sleep({&p.timer}, nullptr, {60000, 100, 2, 25}); // never quiet long enough to sleep
+    ASSERT_TRUE(sleep.Start(hive.string()));
+    int rechecks = 0;
+    sleep.AlsoRecheck([&rechecks] { ++rechecks; });
+    p.timer.SetInterval(60000);
+    p.timer.SetEnabled(true);
+    ASSERT_TRUE(RunTicks(10));
+    ASSERT_TRUE(OtherConnectionSets(hive, "1[4;4]"));
+    ASSERT_TRUE(WaitFor([&] { return p.commands.size() == 1; }, 5000));
+    EXPECT_EQ(RegReadString(kKey, "Command", HKEY_CURRENT_USER), "0[idle]");
+    EXPECT_GE(rechecks, 1);
+    EXPECT_FALSE(p.timer.Dormant());
+}
+
+// Another process commits a command and at once takes the hive's lock, holds it and rolls
+// back, keeping its connection: the poller acts, its reset meets the lock and is owed, and the
+// hive then stays quiet. The poller must not sleep on its debt: the reset follows the release.
+TEST_F(PollerSleepTest, APollerThatOwesAResetKeepsTickingUntilItIsWritten) {
+    Poller p;
+    PollerSleep sleep({&p.timer}, nullptr, kQuick);
+    ASSERT_TRUE(sleep.Start(hive.string()));
+    p.timer.SetEnabled(true);
+    ASSERT_TRUE(WaitFor([&] { return sleep.Sleeping() == 1; }));
+
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(hive.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(writer, 5000);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "UPDATE vals SET data = '1[4;4]' WHERE lname = 'command';"
+                           "BEGIN IMMEDIATE",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_TRUE(WaitFor([&] { return p.commands.size() == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return p.memory.OwedResets() == 1; }, 5000));
+    // Long enough for the quiet period and a sleep check or two.
+    ASSERT_TRUE(RunTicks(60));
+    EXPECT_EQ(sleep.Sleeping(), 0);
+    ASSERT_EQ(sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_TRUE(WaitFor(
+        [&] { return RegReadString(kKey, "Command", HKEY_CURRENT_USER) == "0[idle]"; }, 5000));
+    EXPECT_EQ(p.memory.OwedResets(), 0u);
+    EXPECT_EQ(p.commands.size(), 1u) << "carried out once";
+    sqlite3_close_v2(writer);
+}

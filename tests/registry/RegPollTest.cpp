@@ -173,6 +173,59 @@ TEST_F(RegPoll, AResetBlockedByALockIsOwedAndTheCommandActsOnce) {
     }
 }
 
+// A value written again while its reset was owed is a new command, also when it holds what
+// the poller acted on: the owed reset gives way and the next tick acts once more.
+TEST_F(RegPoll, AValueWrittenAgainWhileItsResetIsOwedActsAgain) {
+    struct Case {
+        const char* what;
+        std::function<void()> pend;                  // the command before the lock
+        std::function<bool(OtherConnection&)> again; // written once the lock is gone
+        int triggers;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"a trigger set to 1 again",
+         [] { RegWriteInteger(kKey, "Auto", 1, HKEY_CURRENT_USER); },
+         [](OtherConnection& w) { return w.Set("auto", 1); },
+         2,
+         {}},
+        {"the same command text again",
+         [] { RegWriteString(kKey, "Command", "1[1;1]", HKEY_CURRENT_USER); },
+         [](OtherConnection& w) { return w.Set("command", "1[1;1]"); },
+         0,
+         {"1[1;1]", "1[1;1]"}},
+        {"nothing written again: acted once",
+         [] { RegWriteString(kKey, "Command", "1[1;1]", HKEY_CURRENT_USER); },
+         nullptr,
+         0,
+         {"1[1;1]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.pend();
+        Poller p;
+        {
+            OtherConnection writer(hive);
+            ASSERT_TRUE(writer.Exec("BEGIN IMMEDIATE"));
+            EXPECT_TRUE(p.Tick());
+            EXPECT_EQ(p.memory.OwedResets(), 1u);
+            EXPECT_EQ(RegOwedResetsPending(), 1u);
+            ASSERT_TRUE(writer.Exec("ROLLBACK"));
+            if (c.again) {
+                ASSERT_TRUE(c.again(writer));
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(p.Tick());
+        EXPECT_EQ(p.memory.OwedResets(), 0u);
+        EXPECT_EQ(RegOwedResetsPending(), 0u);
+        EXPECT_EQ(p.triggers, c.triggers);
+        EXPECT_EQ(p.commands, c.commands);
+        EXPECT_EQ(RegReadInteger(kKey, "Auto", HKEY_CURRENT_USER), 0);
+        EXPECT_EQ(RegReadString(kKey, "Command", HKEY_CURRENT_USER), "0[idle]");
+    }
+}
+
 // With the hive watch trusted, a still hive costs not even the probe (but once a second), and a
 // write made before a tick is still carried out by that very tick: the watch is read at its
 // start.

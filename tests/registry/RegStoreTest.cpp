@@ -275,6 +275,51 @@ TEST(RegHivePath, EnvironmentChoosesTheHive) {
     set("XDG_DATA_HOME", xdg ? savedXdg.c_str() : nullptr);
 }
 
+// A hive made before values carried a write count keeps its values and gains the count when
+// first opened; a writer that knows nothing of the count (an older build, plain SQL) still
+// moves it.
+TEST_F(RegStore, AHiveOfTheFirstFormatIsReadAndGainsWriteCounts) {
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open(hive.c_str(), &old), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(old, R"sql(
+        PRAGMA journal_mode = WAL;
+        CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER REFERENCES keys(id),
+            name TEXT NOT NULL, lpath TEXT NOT NULL UNIQUE);
+        CREATE INDEX keys_parent ON keys(parent);
+        CREATE TABLE vals(id INTEGER PRIMARY KEY, key_id INTEGER NOT NULL REFERENCES keys(id),
+            lname TEXT NOT NULL, name TEXT NOT NULL,
+            type INTEGER NOT NULL CHECK(type IN (1, 2, 4)), data BLOB, UNIQUE(key_id, lname));
+        INSERT INTO keys VALUES(1, NULL, '', ''), (2, 1, 'Old', 'old');
+        INSERT INTO vals(key_id, lname, name, type, data) VALUES(2, 'movekey', 'MoveKey', 1,
+            CAST('0[idle]' AS BLOB));
+        PRAGMA user_version = 1;)sql",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(RegReadString("Old", "MoveKey", HKEY_CURRENT_USER), "0[idle]");
+    RegWriteString("Old", "New", "x", HKEY_CURRENT_USER);
+
+    auto count = [&old] {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(old, "SELECT wcount FROM vals WHERE lname = 'movekey'", -1, &s, nullptr);
+        const int64_t n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_finalize(s);
+        return n;
+    };
+    const int64_t before = count();
+    ASSERT_GE(before, 0);
+    ASSERT_EQ(sqlite3_exec(old,
+                           "UPDATE vals SET data = CAST('0[idle]' AS BLOB) WHERE lname = "
+                           "'movekey'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(count(), before + 1) << "the same text written again";
+    RegWriteString("Old", "MoveKey", "0[idle]", HKEY_CURRENT_USER);
+    EXPECT_EQ(count(), before + 2);
+    sqlite3_close(old);
+    EXPECT_EQ(RegReadString("Old", "MoveKey", HKEY_CURRENT_USER), "0[idle]");
+    EXPECT_EQ(RegReadString("Old", "New", HKEY_CURRENT_USER), "x");
+}
+
 TEST_F(RegStore, HiveThatCannotBeOpenedGivesFallbacksAndFailingWrites) {
     const std::string notSqlite = "key file, not a database\n" + std::string(4000, 'x');
     std::ofstream(dir / "plain.txt") << notSqlite;

@@ -58,23 +58,44 @@ CREATE TABLE IF NOT EXISTS vals(
     name TEXT NOT NULL,
     type INTEGER NOT NULL CHECK(type IN (1, 2, 4)),
     data BLOB,
+    wcount INTEGER NOT NULL DEFAULT 0,
     UNIQUE(key_id, lname));
 INSERT OR IGNORE INTO keys(id, parent, name, lpath) VALUES(1, NULL, '', '');
 PRAGMA user_version = 1;
 )sql";
 
+// Every write of a value moves its write count, whichever process and whichever build writes
+// it (and however: through this store or with SQL of its own), so that a poller can tell "not
+// written since I read it" from "written again with the same value". The store's own writes
+// move the count themselves; the triggers cover every other writer. A new value starts at a
+// random count, so a value deleted and made again does not look unwritten. The count column
+// came after the first hives: one without it gains it when first opened (older builds still
+// read and write such a hive as before).
+const char* const kWriteCountColumn =
+    "ALTER TABLE vals ADD COLUMN wcount INTEGER NOT NULL DEFAULT 0";
+const char* const kWriteCountTriggers = R"sql(
+CREATE TRIGGER IF NOT EXISTS vals_rewritten AFTER UPDATE OF type, data ON vals
+    WHEN new.wcount = old.wcount
+    BEGIN UPDATE vals SET wcount = old.wcount + 1 WHERE id = new.id; END;
+CREATE TRIGGER IF NOT EXISTS vals_created AFTER INSERT ON vals
+    WHEN new.wcount = 0
+    BEGIN UPDATE vals SET wcount = (random() & 281474976710655) + 1 WHERE id = new.id; END;
+)sql";
+
 // Indexed by Stmt.
 const char* const kStatements[] = {
     // ReadValue
-    "SELECT v.type, v.data, v.name FROM keys k JOIN vals v ON v.key_id = k.id"
+    "SELECT v.type, v.data, v.name, v.id, v.wcount FROM keys k JOIN vals v ON v.key_id = k.id"
     " WHERE k.lpath = ?1 AND v.lname = ?2",
     // FindKey
     "SELECT id FROM keys WHERE lpath = ?1",
     // InsertKey
     "INSERT INTO keys(parent, name, lpath) VALUES(?1, ?2, ?3)",
-    // UpsertValue: an existing value keeps the spelling of its name.
-    "INSERT INTO vals(key_id, lname, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-    " ON CONFLICT(key_id, lname) DO UPDATE SET type = excluded.type, data = excluded.data",
+    // UpsertValue: an existing value keeps the spelling of its name; the write count moves.
+    "INSERT INTO vals(key_id, lname, name, type, data, wcount)"
+    " VALUES(?1, ?2, ?3, ?4, ?5, (random() & 281474976710655) + 1)"
+    " ON CONFLICT(key_id, lname) DO UPDATE SET type = excluded.type, data = excluded.data,"
+    " wcount = wcount + 1",
     // DeleteValue
     "DELETE FROM vals WHERE key_id = ?1 AND lname = ?2",
     // ListValues: in the order they were first written.
@@ -200,11 +221,37 @@ bool Hive::ForeignTables() {
     bool foreign =
         sqlite3_prepare_v2(db_,
                            "SELECT count(*) FROM sqlite_master WHERE name NOT IN ('keys', "
-                           "'keys_parent', 'vals') AND name NOT LIKE 'sqlite_%'",
+                           "'keys_parent', 'vals', 'vals_rewritten', 'vals_created') AND "
+                           "name NOT LIKE 'sqlite_%'",
                            -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) > 0;
     sqlite3_finalize(s);
     return foreign;
+}
+
+namespace {
+
+int CountOf(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    const int n =
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW
+            ? sqlite3_column_int(s, 0)
+            : -1;
+    sqlite3_finalize(s);
+    return n;
+}
+
+} // namespace
+
+bool Hive::HasWriteCountColumn() {
+    return CountOf(db_, "SELECT count(*) FROM pragma_table_info('vals') WHERE name = 'wcount'") ==
+           1;
+}
+
+bool Hive::HasWriteCounts() {
+    return HasWriteCountColumn() &&
+           CountOf(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN "
+                        "('vals_rewritten', 'vals_created')") == 2;
 }
 
 bool Hive::StillTheFile() const {
@@ -250,10 +297,12 @@ bool Hive::OpenAt(const std::string& path, std::string* error) {
         }
         ok = ok && Exec("PRAGMA journal_mode = WAL", &why) &&
              Exec("PRAGMA synchronous = NORMAL", &why);
-        if (ok && version < kSchemaVersion) {
+        if (ok && (version < kSchemaVersion || !HasWriteCounts())) {
             ok = Exec("BEGIN IMMEDIATE", &why);
             if (ok) {
-                ok = Exec(kSchema, &why);
+                ok = Exec(kSchema, &why) &&
+                     (HasWriteCountColumn() || Exec(kWriteCountColumn, &why)) &&
+                     Exec(kWriteCountTriggers, &why);
                 ok = ok ? Exec("COMMIT", &why) : (Exec("ROLLBACK"), false);
             }
         }

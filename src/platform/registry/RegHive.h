@@ -3,7 +3,8 @@
 // of the process, with its statements prepared once. Internal to the registry layer.
 //
 // Schema: one row per key with its lower-cased full path (unique), one row per value keyed by
-// (key, lower-cased name). Names keep the case they were first written with. A read is one
+// (key, lower-cased name), with a count every write of it moves. Names keep the case they were
+// first written with. A read is one
 // prepared SELECT on the lower-cased path and name, in its own implicit transaction, so that
 // the next read always sees what another process has committed.
 #include <sqlite3.h>
@@ -23,7 +24,7 @@ inline constexpr int kBusyTimeoutMs = 5000;
 inline constexpr int kPollBusyTimeoutMs = 30;
 
 enum class Stmt {
-    ReadValue,        // ?1 lower path, ?2 lower name -> type, data, stored name
+    ReadValue,        // ?1 lower path, ?2 lower name -> type, data, stored name, id, write count
     FindKey,          // ?1 lower path -> id
     InsertKey,        // ?1 parent, ?2 name, ?3 lower path
     UpsertValue,      // ?1 key id, ?2 lower name, ?3 name, ?4 type, ?5 data
@@ -82,6 +83,9 @@ private:
     bool OpenAt(const std::string& path, std::string* error);
     bool StillTheFile() const;
     bool ForeignTables();
+    // The values carry their write counts (column and triggers).
+    bool HasWriteCounts();
+    bool HasWriteCountColumn();
 
     sqlite3* db_ = nullptr;
     std::string path_;

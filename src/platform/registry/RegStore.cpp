@@ -2,60 +2,24 @@
 
 #include "platform/files/AsciiCase.h"
 
-#include "platform/registry/HiveWatch.h"
 #include "platform/registry/RegHive.h"
+#include "platform/registry/RegStoreDetail.h"
 
-#include <chrono>
 #include <cstdio>
-#include <memory>
-#include <optional>
+#include <vector>
 
 namespace tolvane {
 
-// The store's own way into a poller's memory.
-struct RegPollAccess {
-    using Read = RegPollMemory::Read;
-    using OwedReset = RegPollMemory::Owed;
-    static auto& Reads(RegPollMemory& m) { return m.reads_; }
-    static auto& Owed(RegPollMemory& m) { return m.owed_; }
-    static bool& Complete(RegPollMemory& m) { return m.complete_; }
-    static int64_t& DataVersion(RegPollMemory& m) { return m.dataVersion_; }
-    static uint64_t& OwnWrites(RegPollMemory& m) { return m.ownWrites_; }
-    static uint64_t& WatchWrites(RegPollMemory& m) { return m.watchWrites_; }
-    static int& QuietProbes(RegPollMemory& m) { return m.quietProbes_; }
-    static int64_t& LastProbeMs(RegPollMemory& m) { return m.lastProbeMs_; }
-};
+namespace regstore {
 
-using registry::Hive;
-using registry::Stmt;
-using registry::StmtScope;
+PollTick* g_poll = nullptr;
 
 namespace {
 
-constexpr int32_t kIntegerFallback = 99999;
-const char* const kStringFallback = "99999";
-constexpr int64_t kRootKeyId = 1;
+int64_t CreateKey(Hive& hive, const std::string& keyPath, const std::string& what);
 
-// The names of a key path: separated by "\", empty names (leading, trailing or doubled "\")
-// left out, so "a\b\" and "a\b" are one key.
-std::vector<std::string> KeyNames(const std::string& keyPath) {
-    std::vector<std::string> names;
-    std::string cur;
-    for (char c : keyPath) {
-        if (c == '\\') {
-            if (!cur.empty())
-                names.push_back(std::move(cur));
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        names.push_back(std::move(cur));
-    return names;
-}
+} // namespace
 
-// The lower-cased normalised path, the form the keys table is indexed by. Kept allocation-light:
 // it runs on every read.
 std::string LowerKeyPath(const std::string& keyPath) {
     std::string out;
@@ -97,26 +61,10 @@ RegValue ValueFromRow(sqlite3_stmt* s, int typeCol, int dataCol) {
 std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
-
-enum class ReadResult { Found, Missing, Failed };
-
 bool IsLockCode(int code) {
     code &= 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
-
-// The poller tick in progress (innermost, when a message box inside one runs another).
-struct PollTick {
-    RegPollMemory* memory = nullptr;
-    // The connection's own write count the remembered reads go with: a write of this process
-    // makes them stale.
-    uint64_t ownAtReads = 0;
-};
-PollTick* g_poll = nullptr;
-
-// More than a tick normally reads (a picture list may name 99999 entries): past this, reads
-// are not remembered.
-constexpr std::size_t kMaxRememberedReads = 4096;
 
 std::string ReadKey(const std::string& lpath, const std::string& lname) {
     std::string k;
@@ -130,74 +78,6 @@ std::string ReadKey(const std::string& lpath, const std::string& lname) {
 [[noreturn]] void FailBusy(Hive& hive, const std::string& what) {
     throw RegistryBusy("registry: " + what + ": " + hive.LastError() + " (hive " + hive.Path() +
                        ")");
-}
-
-// One value by path and name, in one implicit transaction (inside a poller's tick: in the
-// tick's read transaction, or from what its last tick read).
-ReadResult ReadValue(const std::string& keyPath, const std::string& valueName, RegValue& out) {
-    Hive& hive = Hive::Get();
-    if (!hive.Open())
-        return ReadResult::Failed;
-    const std::string lpath = LowerKeyPath(keyPath);
-    const std::string lname = AsciiLower(valueName);
-    std::string remembered;
-    if (g_poll) {
-        auto& reads = RegPollAccess::Reads(*g_poll->memory);
-        if (hive.ownWrites != g_poll->ownAtReads) {
-            reads.clear();
-            g_poll->ownAtReads = hive.ownWrites;
-        }
-        remembered = ReadKey(lpath, lname);
-        if (auto it = reads.find(remembered); it != reads.end()) {
-            if (!it->second.found)
-                return ReadResult::Missing;
-            out = it->second.value;
-            return ReadResult::Found;
-        }
-        if (!hive.InTransaction()) {
-            if (!hive.Exec("BEGIN"))
-                FailBusy(hive, "cannot read");
-            hive.pollReadOpen = true;
-        }
-    }
-    ReadResult result = ReadResult::Failed;
-    int code = SQLITE_OK;
-    {
-        StmtScope s(hive.Prepared(Stmt::ReadValue));
-        BindText(s.get(), 1, lpath);
-        BindText(s.get(), 2, lname);
-        const int rc = sqlite3_step(s.get());
-        if (rc == SQLITE_ROW) {
-            out = ValueFromRow(s.get(), 0, 1);
-            out.name = ColumnBytes(s.get(), 2);
-            result = ReadResult::Found;
-        } else if (rc == SQLITE_DONE) {
-            result = ReadResult::Missing;
-        } else {
-            code = sqlite3_extended_errcode(hive.Db());
-        }
-    }
-    if (result == ReadResult::Failed && g_poll && IsLockCode(code)) {
-        hive.EndPollRead();
-        FailBusy(hive, "cannot read value " + Quoted(valueName) + " under key " + Quoted(keyPath));
-    }
-    if (g_poll && result != ReadResult::Failed) {
-        auto& reads = RegPollAccess::Reads(*g_poll->memory);
-        if (reads.size() < kMaxRememberedReads)
-            reads.emplace(std::move(remembered),
-                          RegPollAccess::Read{result == ReadResult::Found, out});
-    }
-    return result;
-}
-
-// The id of a key, 0 when there is none, -1 on failure.
-int64_t FindKey(Hive& hive, const std::string& lpath) {
-    StmtScope s(hive.Prepared(Stmt::FindKey));
-    BindText(s.get(), 1, lpath);
-    int rc = sqlite3_step(s.get());
-    if (rc == SQLITE_ROW)
-        return sqlite3_column_int64(s.get(), 0);
-    return rc == SQLITE_DONE ? 0 : -1;
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& why) {
@@ -219,38 +99,165 @@ Hive& OpenForWrite(const std::string& what) {
     return hive;
 }
 
-// One write: its own transaction, or a savepoint inside a batch. Rolled back unless committed.
-class WriteTransaction {
-public:
-    WriteTransaction(Hive& hive, const std::string& what)
-        : hive_((hive.EndPollRead(), hive)), nested_(hive.InTransaction()) {
-        if (!hive_.Exec(nested_ ? "SAVEPOINT regwrite" : "BEGIN IMMEDIATE"))
-            FailDb(hive_, what);
+WriteTransaction::WriteTransaction(Hive& hive, const std::string& what)
+    : hive_((hive.EndPollRead(), hive)), nested_(hive.InTransaction()) {
+    if (!hive_.Exec(nested_ ? "SAVEPOINT regwrite" : "BEGIN IMMEDIATE"))
+        FailDb(hive_, what);
+}
+
+WriteTransaction::~WriteTransaction() {
+    if (done_ || !hive_.InTransaction())
+        return;
+    if (nested_) {
+        hive_.Exec("ROLLBACK TO regwrite");
+        hive_.Exec("RELEASE regwrite");
+    } else {
+        hive_.Exec("ROLLBACK");
     }
-    ~WriteTransaction() {
-        if (done_ || !hive_.InTransaction())
-            return;
-        if (nested_) {
-            hive_.Exec("ROLLBACK TO regwrite");
-            hive_.Exec("RELEASE regwrite");
+}
+
+void WriteTransaction::Commit(const std::string& what) {
+    if (!hive_.Exec(nested_ ? "RELEASE regwrite" : "COMMIT"))
+        FailDb(hive_, what);
+    done_ = true;
+    ++hive_.ownWrites;
+}
+
+std::string DescribeValue(const std::string& keyPath, const std::string& valueName) {
+    return "cannot write value " + Quoted(valueName) + " under key " + Quoted(keyPath);
+}
+void CheckType(const RegValue& value, const std::string& what) {
+    if (value.type != RegType::Sz && value.type != RegType::ExpandSz &&
+        value.type != RegType::Dword)
+        Fail(what, "unknown value type " + std::to_string(static_cast<int>(value.type)));
+}
+
+void Upsert(Hive& hive, const std::string& keyPath, const RegValue& value,
+            const std::string& what) {
+    int64_t key = CreateKey(hive, keyPath, what);
+    StmtScope s(hive.Prepared(Stmt::UpsertValue));
+    const std::string lname = AsciiLower(value.name);
+    sqlite3_bind_int64(s.get(), 1, key);
+    BindText(s.get(), 2, lname);
+    BindText(s.get(), 3, value.name);
+    sqlite3_bind_int(s.get(), 4, static_cast<int>(value.type));
+    if (value.type == RegType::Dword)
+        sqlite3_bind_int64(s.get(), 5, value.dword);
+    else
+        sqlite3_bind_blob(s.get(), 5, value.text.data(), static_cast<int>(value.text.size()),
+                          SQLITE_STATIC);
+    if (sqlite3_step(s.get()) != SQLITE_DONE)
+        FailDb(hive, what);
+}
+
+bool SameValue(const RegValue& a, const RegValue& b) {
+    if (a.type == RegType::Dword || b.type == RegType::Dword)
+        return a.type == b.type && a.dword == b.dword;
+    return a.text == b.text;
+}
+
+namespace {
+
+constexpr int32_t kIntegerFallback = 99999;
+const char* const kStringFallback = "99999";
+constexpr int64_t kRootKeyId = 1;
+
+// The names of a key path: separated by "\", empty names (leading, trailing or doubled "\")
+// left out, so "a\b\" and "a\b" are one key.
+std::vector<std::string> KeyNames(const std::string& keyPath) {
+    std::vector<std::string> names;
+    std::string cur;
+    for (char c : keyPath) {
+        if (c == '\\') {
+            if (!cur.empty())
+                names.push_back(std::move(cur));
+            cur.clear();
         } else {
-            hive_.Exec("ROLLBACK");
+            cur += c;
         }
     }
-    void Commit(const std::string& what) {
-        if (!hive_.Exec(nested_ ? "RELEASE regwrite" : "COMMIT"))
-            FailDb(hive_, what);
-        done_ = true;
-        ++hive_.ownWrites;
-    }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    if (!cur.empty())
+        names.push_back(std::move(cur));
+    return names;
+}
 
-private:
-    Hive& hive_;
-    bool nested_;
-    bool done_ = false;
-};
+enum class ReadResult { Found, Missing, Failed };
+// More than a tick normally reads (a picture list may name 99999 entries): past this, reads
+// are not remembered.
+constexpr std::size_t kMaxRememberedReads = 4096;
+
+// One value by path and name, in one implicit transaction (inside a poller's tick: in the
+// tick's read transaction, or from what its last tick read).
+ReadResult ReadValue(const std::string& keyPath, const std::string& valueName, RegValue& out) {
+    Hive& hive = Hive::Get();
+    if (!hive.Open())
+        return ReadResult::Failed;
+    const std::string lpath = LowerKeyPath(keyPath);
+    const std::string lname = AsciiLower(valueName);
+    std::string remembered;
+    if (g_poll) {
+        auto& reads = RegPollAccess::Reads(*g_poll->memory);
+        if (hive.ownWrites != g_poll->ownAtReads) {
+            reads.clear();
+            g_poll->ownAtReads = hive.ownWrites;
+        }
+        remembered = ReadKey(lpath, lname);
+        if (auto it = reads.find(remembered); it != reads.end()) {
+            if (!it->second.found)
+                return ReadResult::Missing;
+            out = it->second.value;
+            g_poll->stamps[remembered] = it->second.stamp;
+            return ReadResult::Found;
+        }
+        if (!hive.InTransaction()) {
+            if (!hive.Exec("BEGIN"))
+                FailBusy(hive, "cannot read");
+            hive.pollReadOpen = true;
+        }
+    }
+    ReadResult result = ReadResult::Failed;
+    int code = SQLITE_OK;
+    RegPollAccess::Stamp stamp;
+    {
+        StmtScope s(hive.Prepared(Stmt::ReadValue));
+        BindText(s.get(), 1, lpath);
+        BindText(s.get(), 2, lname);
+        const int rc = sqlite3_step(s.get());
+        if (rc == SQLITE_ROW) {
+            out = ValueFromRow(s.get(), 0, 1);
+            out.name = ColumnBytes(s.get(), 2);
+            stamp = {sqlite3_column_int64(s.get(), 3), sqlite3_column_int64(s.get(), 4)};
+            result = ReadResult::Found;
+        } else if (rc == SQLITE_DONE) {
+            result = ReadResult::Missing;
+        } else {
+            code = sqlite3_extended_errcode(hive.Db());
+        }
+    }
+    if (result == ReadResult::Failed && g_poll && IsLockCode(code)) {
+        hive.EndPollRead();
+        FailBusy(hive, "cannot read value " + Quoted(valueName) + " under key " + Quoted(keyPath));
+    }
+    if (g_poll && result != ReadResult::Failed) {
+        const bool found = result == ReadResult::Found;
+        if (found)
+            g_poll->stamps[remembered] = stamp;
+        auto& reads = RegPollAccess::Reads(*g_poll->memory);
+        if (reads.size() < kMaxRememberedReads)
+            reads.emplace(std::move(remembered), RegPollAccess::Read{found, out, stamp});
+    }
+    return result;
+}
+
+// The id of a key, 0 when there is none, -1 on failure.
+int64_t FindKey(Hive& hive, const std::string& lpath) {
+    StmtScope s(hive.Prepared(Stmt::FindKey));
+    BindText(s.get(), 1, lpath);
+    int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_int64(s.get(), 0);
+    return rc == SQLITE_DONE ? 0 : -1;
+}
 
 // The id of the key, created with every missing key above it.
 int64_t CreateKey(Hive& hive, const std::string& keyPath, const std::string& what) {
@@ -281,12 +288,10 @@ int64_t CreateKey(Hive& hive, const std::string& keyPath, const std::string& wha
     }
     return parent;
 }
-
-std::string DescribeValue(const std::string& keyPath, const std::string& valueName) {
-    return "cannot write value " + Quoted(valueName) + " under key " + Quoted(keyPath);
-}
-
 } // namespace
+} // namespace regstore
+
+using namespace regstore;
 
 std::string RegNormalizeKeyPath(const std::string& keyPath) {
     std::string out;
@@ -347,149 +352,6 @@ void RegWriteString(const std::string& keyPath, const std::string& valueName,
     RegWriteValue(keyPath, v, root);
 }
 
-namespace {
-
-void CheckType(const RegValue& value, const std::string& what) {
-    if (value.type != RegType::Sz && value.type != RegType::ExpandSz &&
-        value.type != RegType::Dword)
-        Fail(what, "unknown value type " + std::to_string(static_cast<int>(value.type)));
-}
-
-// Inside a write transaction.
-void Upsert(Hive& hive, const std::string& keyPath, const RegValue& value,
-            const std::string& what) {
-    int64_t key = CreateKey(hive, keyPath, what);
-    StmtScope s(hive.Prepared(Stmt::UpsertValue));
-    const std::string lname = AsciiLower(value.name);
-    sqlite3_bind_int64(s.get(), 1, key);
-    BindText(s.get(), 2, lname);
-    BindText(s.get(), 3, value.name);
-    sqlite3_bind_int(s.get(), 4, static_cast<int>(value.type));
-    if (value.type == RegType::Dword)
-        sqlite3_bind_int64(s.get(), 5, value.dword);
-    else
-        sqlite3_bind_blob(s.get(), 5, value.text.data(), static_cast<int>(value.text.size()),
-                          SQLITE_STATIC);
-    if (sqlite3_step(s.get()) != SQLITE_DONE)
-        FailDb(hive, what);
-}
-
-bool SameValue(const RegValue& a, const RegValue& b) {
-    if (a.type == RegType::Dword || b.type == RegType::Dword)
-        return a.type == b.type && a.dword == b.dword;
-    return a.text == b.text;
-}
-
-// `reset` replaces the value when it still holds `actedOn`, in one write transaction.
-void ReplaceIfStill(const std::string& keyPath, const RegValue& reset, const RegValue& actedOn) {
-    const std::string what = DescribeValue(keyPath, reset.name);
-    CheckType(reset, what);
-    Hive& hive = OpenForWrite(what);
-    WriteTransaction txn(hive, what);
-    bool still = false;
-    {
-        StmtScope s(hive.Prepared(Stmt::ReadValue));
-        const std::string lpath = LowerKeyPath(keyPath);
-        const std::string lname = AsciiLower(reset.name);
-        BindText(s.get(), 1, lpath);
-        BindText(s.get(), 2, lname);
-        const int rc = sqlite3_step(s.get());
-        if (rc == SQLITE_ROW)
-            still = SameValue(ValueFromRow(s.get(), 0, 1), actedOn);
-        else if (rc != SQLITE_DONE)
-            FailDb(hive, what);
-    }
-    if (still)
-        Upsert(hive, keyPath, reset, what);
-    txn.Commit(what);
-}
-
-// The watch the ticks may trust (RegTrustHiveWatch), on the hive file in use.
-struct TrustedWatch {
-    bool wanted = false;
-    std::unique_ptr<registry::HiveWatch> watch;
-    std::string path;       // the hive it watches
-    std::string failedPath; // a hive whose watch could not be set up: not tried again
-    uint64_t writes = 0;    // writes noticed so far (a new watch counts as one)
-};
-TrustedWatch g_watch;
-
-// Reads what the watch has noticed. False when there is no watch to trust.
-bool ReadTrustedWatch(const Hive& hive) {
-    if (!g_watch.wanted || !hive.IsOpen())
-        return false;
-    if (!g_watch.watch || g_watch.path != hive.Path()) {
-        g_watch.watch.reset();
-        ++g_watch.writes; // what happened before the watch began is unknown
-        if (g_watch.failedPath == hive.Path())
-            return false;
-        auto watch = std::make_unique<registry::HiveWatch>();
-        if (!watch->Start(hive.Path())) {
-            g_watch.failedPath = hive.Path();
-            return false;
-        }
-        g_watch.watch = std::move(watch);
-        g_watch.path = hive.Path();
-    }
-    const registry::HiveWatch::Seen seen = g_watch.watch->Drain();
-    if (seen.changed)
-        ++g_watch.writes;
-    if (seen.lost) {
-        g_watch.watch.reset();
-        g_watch.failedPath = g_watch.path;
-        return false;
-    }
-    return true;
-}
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Probes in a row that must find the hive unchanged before the watch is trusted alone, and how
-// long it is trusted alone at most.
-constexpr int kQuietProbesToTrust = 2;
-constexpr int64_t kTrustWatchAloneMs = 1000;
-
-std::optional<int64_t> ProbeDataVersion(Hive& hive) {
-    StmtScope s(hive.Prepared(Stmt::DataVersion));
-    if (s.get() && sqlite3_step(s.get()) == SQLITE_ROW)
-        return sqlite3_column_int64(s.get(), 0);
-    return std::nullopt;
-}
-
-// Sets up and takes down what a tick runs under, whatever way it ends.
-class PollScope {
-public:
-    explicit PollScope(RegPollMemory& memory) : hive_(Hive::Get()), outer_(g_poll) {
-        tick_.memory = &memory;
-        // An outer tick's snapshot (a message box of its runs this one) would hide what
-        // happened since.
-        hive_.EndPollRead();
-        if (hive_.pollDepth++ == 0)
-            hive_.SetBusyTimeout(registry::kPollBusyTimeoutMs);
-        g_poll = &tick_;
-    }
-    ~PollScope() {
-        hive_.EndPollRead();
-        g_poll = outer_;
-        if (--hive_.pollDepth == 0)
-            hive_.SetBusyTimeout(registry::kBusyTimeoutMs);
-    }
-    PollTick& Tick() { return tick_; }
-    PollScope(const PollScope&) = delete;
-    PollScope& operator=(const PollScope&) = delete;
-
-private:
-    Hive& hive_;
-    PollTick* outer_;
-    PollTick tick_;
-};
-
-} // namespace
-
 void RegWriteValue(const std::string& keyPath, const RegValue& value, RegRoot) {
     const std::string what = DescribeValue(keyPath, value.name);
     CheckType(value, what);
@@ -497,114 +359,6 @@ void RegWriteValue(const std::string& keyPath, const RegValue& value, RegRoot) {
     WriteTransaction txn(hive, what);
     Upsert(hive, keyPath, value, what);
     txn.Commit(what);
-}
-
-bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick,
-                    RegUnchanged whenUnchanged) {
-    Hive& hive = Hive::Get();
-    PollScope scope(memory);
-    auto& complete = RegPollAccess::Complete(memory);
-    auto& reads = RegPollAccess::Reads(memory);
-    auto& owed = RegPollAccess::Owed(memory);
-    const bool wasComplete = complete;
-    complete = false;
-    try {
-        while (!owed.empty()) {
-            const RegPollAccess::OwedReset& o = owed.front();
-            ReplaceIfStill(o.keyPath, o.reset, o.actedOn);
-            owed.erase(owed.begin());
-        }
-        std::optional<int64_t> version;
-        const bool open = hive.Open();
-        const bool watched = open && ReadTrustedWatch(hive);
-        const int64_t now = watched ? NowMs() : 0;
-        const bool trustWatch = watched && wasComplete &&
-                                RegPollAccess::QuietProbes(memory) >= kQuietProbesToTrust &&
-                                RegPollAccess::WatchWrites(memory) == g_watch.writes &&
-                                hive.ownWrites == RegPollAccess::OwnWrites(memory) &&
-                                now - RegPollAccess::LastProbeMs(memory) < kTrustWatchAloneMs;
-        if (trustWatch) {
-            version = RegPollAccess::DataVersion(memory);
-        } else if (open) {
-            version = ProbeDataVersion(hive);
-            RegPollAccess::LastProbeMs(memory) = now;
-        }
-        const bool unchanged = wasComplete && version &&
-                               *version == RegPollAccess::DataVersion(memory) &&
-                               hive.ownWrites == RegPollAccess::OwnWrites(memory);
-        if (!trustWatch) {
-            if (watched && unchanged && RegPollAccess::WatchWrites(memory) == g_watch.writes) {
-                ++RegPollAccess::QuietProbes(memory);
-            } else {
-                RegPollAccess::QuietProbes(memory) = 0;
-                RegPollAccess::WatchWrites(memory) = g_watch.writes;
-            }
-        }
-        if (unchanged && whenUnchanged == RegUnchanged::Skip) {
-            complete = true;
-            return true;
-        }
-        if (!unchanged)
-            reads.clear();
-        scope.Tick().ownAtReads = hive.ownWrites;
-        tick();
-        // Reads made before the tick's own last write are no picture of the hive any more.
-        if (hive.ownWrites != scope.Tick().ownAtReads)
-            reads.clear();
-        complete = version.has_value() && owed.empty();
-        if (complete) {
-            RegPollAccess::DataVersion(memory) = *version;
-            RegPollAccess::OwnWrites(memory) = hive.ownWrites;
-        }
-        return true;
-    } catch (const RegistryBusy&) {
-        reads.clear();
-        return false;
-    } catch (...) {
-        reads.clear();
-        throw;
-    }
-}
-
-void RegWriteReset(const std::string& keyPath, const RegValue& reset, const RegValue& actedOn) {
-    if (!g_poll) {
-        RegWriteValue(keyPath, reset, HKEY_CURRENT_USER);
-        return;
-    }
-    try {
-        RegWriteValue(keyPath, reset, HKEY_CURRENT_USER);
-    } catch (const RegistryBusy&) {
-        RegPollAccess::Owed(*g_poll->memory).push_back({keyPath, reset, actedOn});
-    }
-}
-
-void RegWriteResetInteger(const std::string& keyPath, const std::string& valueName, int32_t reset,
-                          int32_t actedOn) {
-    RegValue r, a;
-    r.name = a.name = valueName;
-    r.type = a.type = RegType::Dword;
-    r.dword = static_cast<uint32_t>(reset);
-    a.dword = static_cast<uint32_t>(actedOn);
-    RegWriteReset(keyPath, r, a);
-}
-
-void RegWriteResetString(const std::string& keyPath, const std::string& valueName,
-                         const std::string& reset, const std::string& actedOn) {
-    RegValue r, a;
-    r.name = a.name = valueName;
-    r.text = reset;
-    a.text = actedOn;
-    RegWriteReset(keyPath, r, a);
-}
-
-void RegTrustHiveWatch(bool on) {
-    g_watch.wanted = on;
-    if (!on) {
-        g_watch.watch.reset();
-        g_watch.path.clear();
-        g_watch.failedPath.clear();
-        ++g_watch.writes;
-    }
 }
 
 RegStatistics RegStoreStatistics() {

@@ -88,19 +88,33 @@ public:
 // long as the poller.
 class RegPollMemory {
 public:
+    RegPollMemory() = default;
+    ~RegPollMemory();
+    RegPollMemory(const RegPollMemory&) = delete;
+    RegPollMemory& operator=(const RegPollMemory&) = delete;
+
     // Resets written in vain because of a lock, to be written at the next tick.
     std::size_t OwedResets() const { return owed_.size(); }
 
 private:
     friend struct RegPollAccess;
+    // Which write of a value was read: its row and its write count (every write moves it).
+    struct Stamp {
+        int64_t row = 0;
+        int64_t count = 0;
+        bool operator==(const Stamp&) const = default;
+    };
     struct Read {
         bool found = false;
         RegValue value;
+        Stamp stamp;
     };
     struct Owed {
         std::string keyPath;
         RegValue reset;
         RegValue actedOn;
+        bool stamped = false; // the tick read the value, so `stamp` says which write it acted on
+        Stamp stamp;
     };
     bool complete_ = false;
     int64_t dataVersion_ = 0;
@@ -145,15 +159,19 @@ void RegTrustHiveWatch(bool on);
 
 // The write with which a poller marks a command done: `reset` (a command's idle text, a
 // trigger's 0, a setting command's 3) replaces `actedOn`, the value it acted on. Inside a
-// tick, a reset that meets a lock is owed: the tick goes on, and the poller's next tick
-// writes it before anything else, so the command is not carried out twice; a value that no
-// longer holds `actedOn` by then (a new command arrived) is left for that tick to read.
+// tick, a reset that meets a lock is owed: the tick goes on, and the poller's next ticks write
+// it before anything else until it is written, so the command is not carried out twice. An
+// owed reset is dropped once the value has been written again since the tick read it (a new
+// command arrived, also one with the same text or a trigger's same 1): that tick reads it.
 // Outside a tick it is a plain write.
 void RegWriteReset(const std::string& keyPath, const RegValue& reset, const RegValue& actedOn);
 void RegWriteResetInteger(const std::string& keyPath, const std::string& valueName, int32_t reset,
                           int32_t actedOn);
 void RegWriteResetString(const std::string& keyPath, const std::string& valueName,
                          const std::string& reset, const std::string& actedOn);
+// Resets owed now by all pollers of this process together: while one is owed, the pollers
+// must keep ticking (a quiet hive does not mean there is nothing to do).
+std::size_t RegOwedResetsPending();
 
 // What this process has asked of the hive so far (tests and benchmarks count with it):
 // statements run, and the cheap change probes of the pollers.

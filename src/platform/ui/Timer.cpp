@@ -39,6 +39,13 @@ void Timer::wake() {
         Qt::QueuedConnection);
 }
 
+void Timer::TickNow() {
+    if (!enabled_ || dormant_ || ownerHidden() || interval_ <= 0)
+        return;
+    restart();
+    tick();
+}
+
 void Timer::SleepWhileHidden(QWidget* window) {
     owner_ = window;
     window->installEventFilter(this);

@@ -36,6 +36,9 @@ public:
     // it too, so that a timer switched on always runs.
     void SetDormant(bool dormant);
     bool Dormant() const { return dormant_; }
+    // Ticks now when the timer runs (enabled, awake, its window shown, interval above 0), and
+    // counts its interval from here: a look the owner knows is due sooner than the rhythm's.
+    void TickNow();
     // For a timer that only keeps a window's own look in step: it does not tick while
     // `window` is hidden (nothing of it can be seen), and ticks at once when the window is
     // shown. Enabled, interval and rhythm otherwise as always.

@@ -168,6 +168,23 @@ QPoint WindowPlace::SamplePointer() {
     return pointer ? *pointer : QCursor::pos();
 }
 
+void WindowPlace::Place(const QRect& box) {
+    if (window_->geometry() != box) {
+        window_->setGeometry(box); // the toolkit asks the window system itself
+        return;
+    }
+    const std::optional<QRect> real = sampled_ ? *sampled_ : viewableGeometry(*window_);
+    if (!real || *real == box)
+        return;
+    requested_ = box;
+    ownChange_.restart();
+    requestSeen_ = false;
+    reasks_ = 0;
+    sampled_.reset();
+    askAgain();
+    settleTimer_.start();
+}
+
 QRect WindowPlace::Geometry() {
     const QRect toolkit = window_->geometry();
     const std::optional<QRect> real = sampled_ ? *sampled_ : viewableGeometry(*window_);
@@ -262,6 +279,10 @@ WindowPlace& TrackWindowPlace(QWidget& window) {
 
 QRect WindowGeometry(QWidget& window) {
     return TrackWindowPlace(window).Geometry();
+}
+
+void PlaceWindow(QWidget& window, const QRect& box) {
+    TrackWindowPlace(window).Place(box);
 }
 
 QPoint PointerWithWindowPlace(QWidget& window) {

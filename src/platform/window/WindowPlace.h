@@ -33,6 +33,11 @@ QRect WindowGeometry(QWidget& window);
 // that same reply.
 QPoint PointerWithWindowPlace(QWidget& window);
 
+// Puts `window` on `box`. The toolkit sends nothing when it believes the window stands there
+// already, and that belief can be wrong (see above): then the window system is asked for the
+// box directly whenever its own answer differs.
+void PlaceWindow(QWidget& window, const QRect& box);
+
 // Keeps one top-level window's toolkit geometry in step with the window system: after every
 // change the window system reports, it checks the window system's answer once the window
 // manager has settled and corrects the toolkit's copy. Made on demand by WindowGeometry and
@@ -44,6 +49,8 @@ public:
     QRect Geometry();
     // See PointerWithWindowPlace.
     QPoint SamplePointer();
+    // See PlaceWindow.
+    void Place(const QRect& box);
 
     // Once the window manager has framed the window after each showing, moves it up or left
     // just enough that the frame lies within the work area (FitIntoWorkArea). Before the first

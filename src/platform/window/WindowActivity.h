@@ -1,0 +1,60 @@
+#pragma once
+// Tells a timer that follows the pointer and the program's windows when there may be anything
+// new to follow, so that it can rest while nothing happens instead of asking the X server ten
+// times a second:
+// - input: the pointer moved, a button or key went down or up, on any device, anywhere on the
+//   screen (XInput 2 raw events selected on the root window, on a connection of this watch's
+//   own, so the toolkit's selections stay as they are). A pointer warped by a program is not
+//   input and is not reported: the caller samples the X server now and then as well;
+// - the program's windows: configured, mapped, unmapped or reparented as the X server reports
+//   it to the toolkit's connection, and shown or hidden as the toolkit has it.
+// It says only "look again", never what changed.
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QSocketNotifier;
+typedef struct _XDisplay Display;
+
+namespace tolvane {
+
+class WindowActivity : public QObject, public QAbstractNativeEventFilter {
+public:
+    WindowActivity();
+    ~WindowActivity() override;
+    WindowActivity(const WindowActivity&) = delete;
+    WindowActivity& operator=(const WindowActivity&) = delete;
+
+    // Starts watching. False with the reason when there is no X display or no XInput 2.1 on it:
+    // then nothing is reported and the caller must keep sampling.
+    bool Start(std::string* error = nullptr);
+    bool Watching() const { return display_ != nullptr; }
+
+    // Whether anything happened since the last call.
+    bool Take();
+    // Runs at the first event after each Take (not again until the next Take): the moment to
+    // wake a resting timer.
+    std::function<void()> onActivity;
+
+    // Input events counted so far (benchmarks and tests).
+    unsigned long long InputEvents() const { return inputEvents_; }
+
+protected:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void readInput();
+    void happened();
+
+    Display* display_ = nullptr;
+    int opcode_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    bool happened_ = false;
+    unsigned long long inputEvents_ = 0;
+};
+
+} // namespace tolvane
