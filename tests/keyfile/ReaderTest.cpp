@@ -392,10 +392,10 @@ TEST(KeyFileReader, AScriptFileThatCannotBeWrittenSpeaksBeforeLaterRecords) {
         // Key 2's script file cannot be made: a folder has its name.
         std::filesystem::create_directories(place.workDir / "key2.ahk");
         try {
-            ReadKeyRecords(Join({Header(), Record("p", "", "a;", ".ahk"),
-                                 Record("p", "", "a;", ".ahk"),
-                                 Record("p", c.laterSound, "a;", ".ahk"), EndRecord()}),
-                           context);
+            ReadKeyRecords(
+                Join({Header(), Record("p", "", "a;", ".ahk"), Record("p", "", "a;", ".ahk"),
+                      Record("p", c.laterSound, "a;", ".ahk"), EndRecord()}),
+                context);
             ADD_FAILURE() << "no error";
         } catch (const KeyFileError& e) {
             EXPECT_STREQ(e.what(), PictureMessage);
