@@ -20,8 +20,8 @@ build=$(cd "${1:-$root/build}" 2>/dev/null && pwd) || {
 runs=${RUNS:-3}
 warmup=${IDLE_WARMUP:-15}
 seconds=${IDLE_SECONDS:-50}
-targets=(tolvane tolvane-reg tolvane-ahk bench_ahk bench_program_idle bench_startup bench_registry
-  bench_mix bench_channels bench_scene)
+targets=(tolvane tolvane-reg tolvane-ahk bench_ahk bench_program_idle bench_startup bench_floor
+  bench_registry bench_mix bench_channels bench_scene)
 if [ "${SKIP_BUILD:-0}" != 1 ]; then
   cmake --build "$build" -j3 --target "${targets[@]}" >/dev/null || {
     echo "run-all: the build failed" >&2
@@ -36,6 +36,8 @@ trap 'rm -rf "$out"' EXIT
 
 rows=()
 notes=()
+# starting WHAT: one line as each benchmark starts, so a long run shows where it is.
+starting() { echo "run-all: $(date -u +%H:%M:%S) $*" >&2; }
 # row FIGURE GOAL MEASURED PEER
 row() { rows+=("$1|$2|$3|$4"); }
 # stats FILE: "median X (min Y, max Z)" of the numbers in FILE, one per line, or "-".
@@ -45,8 +47,10 @@ stats() {
     printf "%s%s (min %s, max %s, %d runs)", v[int((NR + 1) / 2)], unit, v[1], v[NR], NR }'
 }
 
-# Idle CPU and resident memory of the real program with all its pollers, and of the peer.
-peer_idle() { # prints "CPU% RSS_MB" of onboard over the same stretch, or nothing
+# Idle CPU and memory of the real program with all its pollers, and of the peer. Memory is
+# Rss (every page mapped, shared libraries counted in full), Pss (shared pages divided among the
+# processes that map them) and Private (pages no other process maps), from smaps_rollup.
+peer_idle() { # prints "CPU% RSS_MB PSS_MB PRIVATE_MB" of onboard over the same stretch, or nothing
   command -v onboard >/dev/null || return
   # It needs a session bus (without one it ends at start): a private one for each run.
   "${xvfb[@]}" bash -c '
@@ -57,22 +61,22 @@ peer_idle() { # prints "CPU% RSS_MB" of onboard over the same stretch, or nothin
     t0=$(awk "{print \$14 + \$15}" /proc/$pid/stat)
     sleep "$2"
     t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat 2>/dev/null)
-    rss=$(awk "/VmRSS/ {print int(\$2 / 1024)}" /proc/$pid/status 2>/dev/null)
+    mem=$(awk "/^Rss:/ {r = \$2} /^Pss:/ {p = \$2} /^Private_/ {v += \$2}
+      END {printf \"%d %d %d\", r / 1024, p / 1024, v / 1024}" /proc/$pid/smaps_rollup 2>/dev/null)
     kill $pid $session 2>/dev/null
     [ -n "$t1" ] || exit 0
-    awk -v a="$t0" -v b="$t1" -v s="$2" -v hz="$(getconf CLK_TCK)" -v r="$rss" \
-      "BEGIN { printf \"%.3f %d\n\", (b - a) / hz / s * 100, r }"' _ "$warmup" "$seconds"
+    awk -v a="$t0" -v b="$t1" -v s="$2" -v hz="$(getconf CLK_TCK)" -v m="$mem" \
+      "BEGIN { printf \"%.3f %s\n\", (b - a) / hz / s * 100, m }"' _ "$warmup" "$seconds"
 }
 for set in demo 2000; do
   args=()
   # 1999 keys and the end record: the key file's 2000 records.
   [ "$set" = 2000 ] && args=(--keys 1999)
-  : >"$out/cpu.$set"
-  : >"$out/rss.$set"
-  : >"$out/wake.$set"
-  : >"$out/peer-cpu"
-  : >"$out/peer-rss"
-  for _ in $(seq "$runs"); do
+  for f in cpu rss pss private wake; do : >"$out/$f.$set"; done
+  for f in cpu rss pss private; do : >"$out/peer-$f"; done
+  for run in $(seq "$runs"); do
+    starting "idle, $set key set, run $run of $runs ($((warmup + seconds)) s$([ "$set" = demo ] &&
+      command -v onboard >/dev/null && echo ", onboard beside it"))"
     [ "$set" = demo ] && peer_idle >"$out/peer" &
     line=$("${xvfb[@]}" "$build/bench/program_idle/bench_program_idle" "${args[@]}" \
       --warmup "$warmup" --seconds "$seconds" 2>"$out/err")
@@ -80,38 +84,52 @@ for set in demo 2000; do
     wait
     echo "$line" | sed -n 's/.*: \([0-9.]*\) % of a core.*/\1/p' >>"$out/cpu.$set"
     echo "$line" | sed -n 's/.*resident \([0-9-]*\) MB.*/\1/p' >>"$out/rss.$set"
+    echo "$line" | sed -n 's/.*(Pss \([0-9-]*\) MB.*/\1/p' >>"$out/pss.$set"
+    echo "$line" | sed -n 's/.*, Private \([0-9-]*\) MB).*/\1/p' >>"$out/private.$set"
     echo "$line" | sed -n 's/.* \([0-9.]*\) wake-ups\/s.*/\1/p' >>"$out/wake.$set"
     if [ "$set" = demo ] && [ ! -s "$out/peer" ] && command -v onboard >/dev/null; then
       notes+=("onboard ended before its idle stretch was measured")
     elif [ "$set" = demo ]; then
-      awk '{print $1 >> "'"$out/peer-cpu"'"; print $2 >> "'"$out/peer-rss"'"}' "$out/peer"
+      awk '{print $1 >> "'"$out/peer-cpu"'"; print $2 >> "'"$out/peer-rss"'"
+        print $3 >> "'"$out/peer-pss"'"; print $4 >> "'"$out/peer-private"'"}' "$out/peer"
     fi
   done
   peer="-"
-  peermem="-"
+  peerrss="-"
+  peerpss="-"
+  peerprivate="-"
   if [ "$set" = demo ]; then
     if command -v onboard >/dev/null; then
       peer="onboard $(stats "$out/peer-cpu" " %")"
-      peermem="onboard $(stats "$out/peer-rss" " MB")"
+      peerrss="onboard $(stats "$out/peer-rss" " MB")"
+      peerpss="onboard $(stats "$out/peer-pss" " MB")"
+      peerprivate="onboard $(stats "$out/peer-private" " MB")"
     else
       peer="skipped: onboard not installed"
-      peermem=$peer
+      peerrss=$peer
+      peerpss=$peer
+      peerprivate=$peer
     fi
   fi
-  row "idle CPU, $set, ${warmup}->$((warmup + seconds)) s" "<= 0.2 % of a core" \
+  row "idle CPU, $set, ${warmup}->$((warmup + seconds)) s" "<= 0.05 % of a core" \
     "$(stats "$out/cpu.$set" " %")" "$peer"
-  row "idle wake-ups a second (every thread), $set" "-" "$(stats "$out/wake.$set" "/s")" "-"
-  goal="<= 120 MB"
-  [ "$set" = 2000 ] && goal="<= 160 MB"
-  row "resident memory at $((warmup + seconds)) s, $set" "$goal" "$(stats "$out/rss.$set" " MB")" \
-    "$peermem"
+  row "idle wake-ups a second (every thread), $set" "<= 3/s" "$(stats "$out/wake.$set" "/s")" "-"
+  at="at $((warmup + seconds)) s, $set"
+  goal="-"
+  [ "$set" = demo ] && goal="<= onboard's"
+  row "memory $at: Private" "$goal" "$(stats "$out/private.$set" " MB")" "$peerprivate"
+  row "memory $at: Pss" "-" "$(stats "$out/pss.$set" " MB")" "$peerpss"
+  row "memory $at: Rss (shared libraries in full)" "-" "$(stats "$out/rss.$set" " MB")" "$peerrss"
 done
 
 # Start-up of a 2000-key set: each run starts the program with an empty shader cache of its
-# own (cold), then again with the cache that start filled (warm). The program reports its own
-# timing lines (wall time and CPU time to the first frame); the window's mapping is seen from
-# outside.
-"${xvfb[@]}" "$build/bench/startup/bench_startup" --runs "$runs" >"$out/startup" 2>/dev/null
+# own (cold), then again with the cache that start filled (warm), then the floor program (a Qt
+# window with one QOpenGLWidget that draws one frame) with that cache too. The programs report
+# their own timing lines (wall time and CPU time to the first frame); the window's mapping is
+# seen from outside.
+starting "start-up, 2000 keys, cold and warm shader cache, with the floor program, $runs runs"
+"${xvfb[@]}" "$build/bench/startup/bench_startup" --runs "$runs" \
+  --floor "$build/bench/floor/bench_floor" >"$out/startup" 2>/dev/null
 for cache in cold warm; do
   for what in "startup-done" "first-frame" "first-frame cpu" "window mapped" "peak"; do
     sed -n "s/^run [0-9]*, cache $cache: .*$what \([0-9.]*\) [mM][sB].*/\1/p" "$out/startup" >"$out/s"
@@ -119,18 +137,24 @@ for cache in cold warm; do
     [ "$what" = peak ] && unit=" MB"
     case $what in
     "first-frame cpu") goal="-"; [ $cache = warm ] && goal="<= 600 ms" ;;
-    first-frame) goal="first frame (wall time) < 500 ms" ;;
+    first-frame) goal="-" ;;
     peak) goal="< 300 MB" ;;
     *) goal="-" ;;
     esac
     row "start-up, 2000 keys, $cache shader cache: $what" "$goal" "$(stats "$out/s" "$unit")" "-"
   done
 done
+sed -n 's/^run [0-9]*, floor: first-frame \([0-9.]*\) ms.*/\1/p' "$out/startup" >"$out/s"
+row "start-up, floor program, warm shader cache: first-frame" "-" "$(stats "$out/s" " ms")" "-"
+sed -n 's/^run [0-9]*, floor: .*ours (warm) \/ floor \([0-9.]*\) x.*/\1/p' "$out/startup" >"$out/s"
+row "start-up, first frame: 2000 keys warm / the floor (paired)" "<= 2.5 x" "$(stats "$out/s" " x")" "-"
 grep -q "left 0 files in its shader cache" "$out/startup" &&
   notes+=("start-up: Mesa kept no shader cache, so cold and warm starts are alike")
 
 # Start to window mapped, demo key set, warm shader cache, against onboard started the same way
 # after each of our starts (turn about, so both meet the same load).
+starting "start -> window mapped, demo key set$(command -v onboard >/dev/null &&
+  echo ", turn about with onboard"), $runs runs"
 "${xvfb[@]}" "$build/bench/startup/bench_startup" --demo --peer --runs "$runs" >"$out/demo" 2>/dev/null
 sed -n 's/^run [0-9]*, cache warm: .*window mapped \([0-9.]*\) ms.*/\1/p' "$out/demo" >"$out/s"
 sed -n 's/^run [0-9]*, peer onboard: .*\/ onboard \([0-9.]*\) x.*/\1/p' "$out/demo" >"$out/r"
@@ -146,6 +170,7 @@ row "start -> window mapped, demo, warm shader cache" "-" "$(stats "$out/s" " ms
 row "start -> window mapped, demo: ours / the peer (paired)" "<= 1.0 x" "$ratio" "-"
 
 # The interpreter against a bare process start.
+starting "tolvane-ahk, five RegWrites, $runs runs of 50"
 : >"$out/ahk"
 : >"$out/ahk-ratio"
 for _ in $(seq "$runs"); do
@@ -158,14 +183,18 @@ row "tolvane-ahk, five RegWrites (median of 50)" "< 20 ms" "$(stats "$out/ahk" "
 
 # Pieces measured in-process (one run each: they report their own repetitions).
 single() { row "$1" "$2" "$3" "-"; }
+starting "registry reads with a writer"
 reg=$("$build/bench/registry/bench_registry" 2>/dev/null | sed -n 's/.*writer every 1 ms: *\([0-9]*\) reads.*/\1/p')
 single "registry reads/s with a writer every 1 ms" ">= 100000" "${reg:--}"
+starting "mix poller and window timer ticks"
 mix=$("$build/bench/mix/bench_mix" 2>/dev/null)
 single "mix poller idle tick" "-" "$(echo "$mix" | sed -n 's/^mix poller idle tick: \([0-9.]* us\).*/\1/p')"
 single "window timer idle tick" "-" "$(echo "$mix" | sed -n 's/^window command idle tick: \([0-9.]* us\).*/\1/p')"
+starting "key and picture channels"
 ch=$("$build/bench/channels/bench_channels" 2>/dev/null)
 single "ten key/picture channels, idle tick" "-" "$(echo "$ch" | sed -n 's/^idle: \([0-9.]* us\).*/\1/p')"
 single "a command on 1999 keys" "-" "$(echo "$ch" | sed -n 's/^a command on 1999 keys: \(.*\)/\1/p')"
+starting "scene of 2000 keys"
 sc=$("${xvfb[@]}" "$build/bench/scene/bench_scene" 2>/dev/null)
 single "scene, 2000 keys: build time" "< 300 ms" "$(echo "$sc" | sed -n 's/^build time: *\([0-9.]* ms\).*/\1/p')"
 single "scene, 2000 keys: frame time" "< 16 ms" "$(echo "$sc" | sed -n 's/^median frame time: *\([0-9.]* ms\).*(.*; \(.*\))/median \1 (\2)/p')"

@@ -1,8 +1,8 @@
 // CPU cost of the real program while nothing happens: the program started as a user starts it
 // (every poller running), on the demo key set or on a generated set of N keys, left alone for
 // a warm-up, then its CPU time (user + system, every thread, from /proc/<pid>/stat) measured
-// over a stretch and printed as a percentage of one core. Goal 0.2 %; exit status 2 above
-// 0.5 %.
+// over a stretch and printed as a percentage of one core, with its memory (Rss, Pss and Private
+// from /proc/<pid>/smaps_rollup). Goal 0.2 %; exit status 2 above 0.5 %.
 //
 //   ALSOFT_DRIVERS=null tests/with-xvfb.sh --wm
 //       build/bench/program_idle/bench_program_idle [--keys N] [--warmup 15] [--seconds 50]
@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,36 @@ long long Wakeups(pid_t pid) {
     return sum;
 }
 
+// Resident memory in kB from /proc/<pid>/smaps_rollup: all of it (Rss), the process's fair
+// share of pages it shares with others (Pss), and the pages no other process maps (Private).
+// Rss counts every shared library in full; Private is what this program alone costs.
+struct Memory {
+    long rss = -1, pss = -1, privateKb = -1;
+};
+
+Memory MemoryOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    Memory m;
+    std::string field;
+    long kb = 0;
+    std::string unit;
+    while (in >> field) {
+        if (field.back() != ':') {
+            std::getline(in, unit);
+            continue;
+        }
+        if (!(in >> kb >> unit))
+            break;
+        if (field == "Rss:")
+            m.rss = kb;
+        else if (field == "Pss:")
+            m.pss = kb;
+        else if (field == "Private_Clean:" || field == "Private_Dirty:")
+            m.privateKb = std::max(0L, m.privateKb) + kb;
+    }
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -105,16 +136,18 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double after = CpuSeconds(run.Pid());
     const long long wakesAfter = Wakeups(run.Pid());
-    const std::optional<long> rss = run.StatusKb("VmRSS");
+    const Memory memory = MemoryOf(run.Pid());
     if (before < 0 || after < 0 || !run.Running()) {
         std::fprintf(stderr, "bench_program_idle: the program ended\n%s", run.Stderr().c_str());
         return 1;
     }
     const double percent = 100.0 * (after - before) / seconds;
     std::printf("idle CPU, %s, %d->%d s after the window: %.3f %% of a core (goal 0.2 %%), "
-                "resident %ld MB, %.1f wake-ups/s\n",
+                "resident %ld MB (Pss %ld MB, Private %ld MB), %.1f wake-ups/s\n",
                 keys > 0 ? (std::to_string(keys) + " keys").c_str() : "demo", warmup,
-                warmup + seconds, percent, rss ? *rss / 1024 : -1L,
+                warmup + seconds, percent, memory.rss < 0 ? -1L : memory.rss / 1024,
+                memory.pss < 0 ? -1L : memory.pss / 1024,
+                memory.privateKb < 0 ? -1L : memory.privateKb / 1024,
                 double(wakesAfter - wakesBefore) / seconds);
     run.Stop();
     return percent > 0.5 ? 2 : 0;

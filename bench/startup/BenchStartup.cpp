@@ -6,7 +6,10 @@
 // time used by that frame (as the program reports them with TOLVANE_TIMING=1, see README.md),
 // the time until its window is mapped (seen from outside), and the peak memory (VmHWM). With
 // --peer, the on-screen keyboard onboard is started the same way after each pair and its
-// window mapping time compared with the warm start's.
+// window mapping time compared with the warm start's. With --floor PROGRAM (bench_floor: a Qt
+// window with one QOpenGLWidget that draws one frame), that program is started after each warm
+// start, the same way and with the same shader cache, and the warm start's first frame is
+// compared with its.
 //
 // Needs an X display: tests/with-xvfb.sh --wm build/bench/startup/bench_startup [options]
 #include "e2e_support/KeySetFixture.h"
@@ -34,6 +37,7 @@ struct Options {
     int timeoutSeconds = 60;
     bool demo = false; // the demo key set instead of the generated one
     bool peer = false; // onboard after each pair, where it is installed
+    std::string floor; // the floor program, started after each warm start
 };
 
 // What one start showed.
@@ -225,6 +229,35 @@ std::optional<double> PeerMapped(const KeySetFixture& f, const Options& o) {
     return mapped;
 }
 
+// The floor program started as the warm start was: same folder, environment and shader cache.
+// Reports as the program does; its window is a cross-check.
+Sample FloorOnce(const KeySetFixture& f, const Options& o, const fs::path& shaderCache) {
+    RunSpec spec;
+    spec.argv = {o.floor};
+    spec.executable = o.floor;
+    spec.startDir = f.Root();
+    spec.env = f.Environment();
+    spec.env["MESA_SHADER_CACHE_DIR"] = shaderCache.string();
+    spec.outputDir = f.Root() / "floor";
+    fs::create_directories(spec.outputDir);
+    Sample s;
+    ProgramRun run(std::move(spec));
+    s.finished = run.WaitFor(
+        [&] {
+            if (!s.mapped && ViewableWindowOfPid(run.Pid()))
+                s.mapped = static_cast<double>(MonotonicNs() - run.StartNs()) / 1e6;
+            return Reported(run.Stderr(), "first-frame-cpu").has_value() || run.Exit().has_value();
+        },
+        std::chrono::seconds(o.timeoutSeconds));
+    const std::string err = run.Stderr();
+    s.firstFrame = Reported(err, "first-frame");
+    s.firstFrameCpu = Reported(err, "first-frame-cpu");
+    if (auto kb = run.StatusKb("VmHWM"))
+        s.peakKb = static_cast<double>(*kb);
+    run.Stop();
+    return s;
+}
+
 void PrintSample(int r, const char* cache, const Sample& s) {
     std::printf("run %d, cache %s: startup-done %s, first-frame %s, first-frame cpu %s, "
                 "window mapped %s, peak %s%s\n",
@@ -255,7 +288,7 @@ size_t FilesBelow(const fs::path& dir) {
 void Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--runs N] [--keys N] [--pictures N] [--demo] [--peer] "
-                 "[--timeout SECONDS]\n"
+                 "[--floor PROGRAM] [--timeout SECONDS]\n"
                  "Needs an X display, for instance: tests/with-xvfb.sh --wm %s\n",
                  self, self);
 }
@@ -284,6 +317,8 @@ int main(int argc, char** argv) {
             ok = o.demo = true;
         else if (!std::strcmp(argv[i], "--peer"))
             ok = o.peer = true;
+        else if (!std::strcmp(argv[i], "--floor") && i + 1 < argc)
+            ok = !(o.floor = argv[++i]).empty();
         if (!ok) {
             Usage(argv[0]);
             return 2;
@@ -307,8 +342,8 @@ int main(int argc, char** argv) {
     if (o.peer && peer.empty())
         std::printf("peer: skipped, onboard is not installed\n");
 
-    Series cold, warm;
-    std::vector<double> peerMapped, ratios;
+    Series cold, warm, floorStarts;
+    std::vector<double> peerMapped, ratios, floorRatios;
     for (int r = 1; r <= o.runs; ++r) {
         // A cache folder of the run's own: empty for the cold start, as that start left it for
         // the warm one.
@@ -326,6 +361,21 @@ int main(int argc, char** argv) {
         PrintSample(r, "warm", w);
         cold.Add(c);
         warm.Add(w);
+        if (!o.floor.empty()) {
+            const Sample fl = FloorOnce(f, o, cache);
+            floorStarts.Add(fl);
+            std::string ratio = "-";
+            if (fl.firstFrame && w.firstFrame) {
+                floorRatios.push_back(*w.firstFrame / *fl.firstFrame);
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.2f x", floorRatios.back());
+                ratio = buf;
+            }
+            std::printf("run %d, floor: first-frame %s, first-frame cpu %s, window mapped %s; "
+                        "ours (warm) / floor %s\n",
+                        r, Ms(fl.firstFrame).c_str(), Ms(fl.firstFrameCpu).c_str(),
+                        Ms(fl.mapped).c_str(), ratio.c_str());
+        }
         if (!peer.empty()) {
             const auto p = PeerMapped(f, o);
             std::string ratio = "-";
@@ -352,6 +402,16 @@ int main(int argc, char** argv) {
         std::printf("median over %d runs, peer onboard: window mapped %s; ours (warm) / onboard "
                     "%s\n",
                     o.runs, Ms(Median(peerMapped)).c_str(), buf);
+    }
+    if (!o.floor.empty()) {
+        const auto ratio = Median(floorRatios);
+        char buf[32] = "-";
+        if (ratio)
+            std::snprintf(buf, sizeof buf, "%.2f x", *ratio);
+        std::printf("median over %d runs, floor: first-frame %s, first-frame cpu %s; ours (warm) "
+                    "/ floor %s\n",
+                    o.runs, Ms(Median(floorStarts.firstFrame)).c_str(),
+                    Ms(Median(floorStarts.firstFrameCpu)).c_str(), buf);
     }
     if (warm.startup.empty())
         std::printf("the program did not report its start-up (see README.md: TOLVANE_TIMING)\n");

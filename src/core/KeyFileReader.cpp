@@ -9,9 +9,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace tolvane {
 namespace {
@@ -86,16 +89,87 @@ std::string recordPlace(const KeyRecord& r) {
            std::to_string(r.firstLine + 1) + " of the key file";
 }
 
-// One record's scripts, hint, sound and scene object. A failure names the record.
-void readRecord(const KeyReaderContext& context, const WorkDirHandle& workDir, const KeyRecord& r,
-                const ParsedFieldRow& parsed, const std::string& hintKey,
-                std::optional<RegBatch>& batch) {
-    const int k = r.key;
-    if (r.isEnd)
-        WriteScriptFile(workDir, context.keySetName + r.scriptExt, r.scriptExt, r.scriptLines);
-    else
-        WriteScriptFile(workDir, keyScriptName(k, r.scriptExt), r.scriptExt, r.scriptLines);
+// Writes every record's script file, in record order, on a thread of its own while the
+// records are read on the calling thread: thousands of small files are a good part of a large
+// key set's start, and they touch nothing the reading does (the work directory is the
+// writer's alone until the start script runs). The first failure stops the writing; it is
+// reported where the reading would have met it, so the user sees the same message as when
+// each record wrote its own file: the reader asks `FailureUpTo(i)` before anything it shows or
+// throws for record i. Reads only the records' key, script extension and script lines, which
+// the reader leaves as they are.
+class ScriptFileWriter {
+public:
+    ScriptFileWriter(const std::vector<KeyRecord>& records, const WorkDirHandle& workDir,
+                     const std::string& keySetName)
+        : records_(records), workDir_(workDir), keySetName_(keySetName),
+          thread_([this] { WriteAll(); }) {}
+    // A reader that fails for its own reason stops the writer, which stops at the next file.
+    ~ScriptFileWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        thread_.join();
+    }
+    ScriptFileWriter(const ScriptFileWriter&) = delete;
+    ScriptFileWriter& operator=(const ScriptFileWriter&) = delete;
 
+    // Waits until the files of records 0..index are written or one of them failed; returns
+    // that failure, named as the reader names a record's failures.
+    std::optional<KeyFileError> FailureUpTo(size_t index) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return written_ > index || failure_; });
+        if (failure_ && failedAt_ <= index)
+            return failure_;
+        return std::nullopt;
+    }
+
+private:
+    void WriteAll() {
+        for (size_t i = 0; i < records_.size(); ++i) {
+            const KeyRecord& r = records_[i];
+            std::optional<KeyFileError> failed;
+            try {
+                WriteScriptFile(workDir_,
+                                r.isEnd ? keySetName_ + r.scriptExt
+                                        : keyScriptName(r.key, r.scriptExt),
+                                r.scriptExt, r.scriptLines);
+            } catch (const KeyFileError& e) {
+                failed = KeyFileError(e.what(), recordPlace(r) + ": " + e.Detail());
+            } catch (const std::exception& e) {
+                failed = KeyFileError(MsgRecordsFailed, recordPlace(r) + ": " + e.what());
+            }
+            std::lock_guard lock(mutex_);
+            if (failed) {
+                failure_ = std::move(failed);
+                failedAt_ = i;
+            } else {
+                written_ = i + 1;
+            }
+            changed_.notify_all();
+            if (failure_ || stop_)
+                return;
+        }
+    }
+
+    const std::vector<KeyRecord>& records_;
+    const WorkDirHandle& workDir_;
+    const std::string keySetName_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t written_ = 0; // records whose file is written, from the first on
+    std::optional<KeyFileError> failure_;
+    size_t failedAt_ = 0;
+    bool stop_ = false;
+    std::thread thread_; // last: starts once everything above is set up
+};
+
+// One record's hint, sound and scene object (its script file is the writer's). A failure
+// names the record.
+void readRecord(const KeyReaderContext& context, const KeyRecord& r, size_t index,
+                const ParsedFieldRow& parsed, const std::string& hintKey,
+                std::optional<RegBatch>& batch, ScriptFileWriter& scripts) {
+    const int k = r.key;
     if (r.pictureLine.empty() && r.soundLine.empty())
         return;
     try {
@@ -107,6 +181,9 @@ void readRecord(const KeyReaderContext& context, const WorkDirHandle& workDir, c
     if (!addSound(context, r)) {
         const std::string where = recordPlace(r) + ", line " + std::to_string(r.firstLine + 2) +
                                   ": no sound file \"" + r.soundLine + "\"";
+        // A script file that could not be written before this record ends start-up first.
+        if (std::optional<KeyFileError> failed = scripts.FailureUpTo(index))
+            throw *failed;
         std::cerr << "tolvane: " << where << '\n';
         // The hive stays free for other key sets' scripts while the message is open.
         commit(batch);
@@ -189,8 +266,11 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
     ReserveKeyTable(records.back().key);
     std::optional<RegBatch> batch; // thousands of hint texts: one transaction
     batch.emplace();
-    // The records are used up here: what only the tables keep is moved into them.
-    for (KeyRecord& r : records) {
+    ScriptFileWriter scripts(records, workDir, context.keySetName);
+    // The records are used up here: what only the tables keep is moved into them (never the
+    // script lines and extension, which the writer reads meanwhile).
+    for (size_t index = 0; index < records.size(); ++index) {
+        KeyRecord& r = records[index];
         const int k = r.key;
         for (size_t i = 0; i < r.fields.size(); ++i) {
             Cell& cell = KeyFields(k, static_cast<int>(i + 1));
@@ -206,11 +286,16 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
         KeyLines(k, LineScriptBlock) = ScriptBlockText(r.scriptLines);
 
         try {
-            readRecord(context, workDir, r, parsed, hintKey, batch);
+            readRecord(context, r, index, parsed, hintKey, batch, scripts);
         } catch (const KeyFileError& e) {
+            // Each record's script file came first: a failed one up to here is the message.
+            if (std::optional<KeyFileError> failed = scripts.FailureUpTo(index))
+                throw *failed;
             throw KeyFileError(e.what(), recordPlace(r) + ": " + e.Detail());
         }
     }
+    if (std::optional<KeyFileError> failed = scripts.FailureUpTo(records.size() - 1))
+        throw *failed;
     commit(batch);
     RecordCount = records.back().key;
 }

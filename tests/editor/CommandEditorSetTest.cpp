@@ -366,7 +366,7 @@ TEST_F(CommandEditorTest, PickersCopyIntoTheFolderAndApply) {
     picks = {star};
     Load(7);
     form->Button1->OnClick();
-    EXPECT_EQ(KeyPlanes[7]->GetMaterial().Texture()->image.pixelColor(0, 0), QColor(Qt::yellow));
+    EXPECT_EQ(KeyPlanes[7]->GetMaterial().Texture()->Pixels().pixelColor(0, 0), QColor(Qt::yellow));
     // No extension: the full path waits in the edited path for a later Set.
     picks = {(art / "README").string()};
     form->Button1->OnClick();

@@ -368,6 +368,43 @@ TEST(KeyFileReader, ScriptFilesThatCannotBeWrittenStopTheReader) {
         KeyFileError);
 }
 
+TEST(KeyFileReader, AScriptFileThatCannotBeWrittenSpeaksBeforeLaterRecords) {
+    struct Case {
+        const char* what;
+        std::string laterSound;
+        bool laterBuildFails;
+    };
+    const Case cases[] = {
+        {"a later key's sound is missing", "missing.wav", false},
+        {"a later key's object cannot be built", "", true},
+        {"nothing else is wrong", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempPlace place;
+        Recorder rec;
+        KeyReaderContext context = rec.Context(place);
+        if (c.laterBuildFails)
+            context.buildKeyObject = [](int key, const ParsedFieldRow&, const std::string&) {
+                if (key == 3)
+                    throw KeyFileError("error, in prog, or did not find qb file");
+            };
+        // Key 2's script file cannot be made: a folder has its name.
+        std::filesystem::create_directories(place.workDir / "key2.ahk");
+        try {
+            ReadKeyRecords(
+                Join({Header(), Record("p", "", "a;", ".ahk"), Record("p", "", "a;", ".ahk"),
+                      Record("p", c.laterSound, "a;", ".ahk"), EndRecord()}),
+                context);
+            ADD_FAILURE() << "no error";
+        } catch (const KeyFileError& e) {
+            EXPECT_STREQ(e.what(), PictureMessage);
+            EXPECT_EQ(e.Detail().rfind("key 2,", 0), 0u) << e.Detail();
+        }
+        EXPECT_TRUE(place.messages.empty());
+    }
+}
+
 TEST(KeyFileReader, AHintThatCannotBeWrittenStopsTheReader) {
     TempPlace place;
     std::ofstream(place.root / "plain file") << "x";

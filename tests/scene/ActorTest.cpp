@@ -48,7 +48,7 @@ TEST(Actor, LoadsMeshAndFindsItsTextureWithoutRegardToCase) {
         EXPECT_EQ(part.diffuse.red(), 255);
         EXPECT_EQ(part.texture != nullptr, c.found);
         if (part.texture) {
-            EXPECT_EQ(part.texture->image.pixelColor(0, 0), QColor(10, 120, 230));
+            EXPECT_EQ(part.texture->Pixels().pixelColor(0, 0), QColor(10, 120, 230));
         }
     }
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace tolvane::scene;
 
 namespace {
@@ -90,7 +92,7 @@ TEST(Render, EveryShapeShowsItsTextureOverTheBackground) {
     actor->SetScale({1.5f, 1.5f, 1.5f});
     shown.push_back({"mesh", place(actor, {-1.5f, -2, 0}, QColor(20, 210, 220), "Cyan.png"), {}});
     for (auto& k : shown)
-        k.color = k.object->GetMaterial().Texture()->image.pixelColor(0, 0);
+        k.color = k.object->GetMaterial().Texture()->Pixels().pixelColor(0, 0);
 
     // Half transparent over the background.
     auto* glass = keys->AddNew<Plane>("key7");
@@ -169,13 +171,24 @@ TEST(Render, EveryShapeShowsItsTextureOverTheBackground) {
     EXPECT_TRUE(Close(after.pixelColor(c.toPoint()), QColor(90, 60, 30), 2));
     EXPECT_TRUE(Close(after.pixelColor(s.toPoint()), QColor(250, 250, 250), 2));
 
+    // A still view lets go of the decoded pixels once the GPU holds them; frames still show
+    // the pictures, and the pixels are read from the file again when asked for.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (cube->GetMaterial().Texture()->HoldsPixels() &&
+           std::chrono::steady_clock::now() < deadline)
+        Settle(50);
+    EXPECT_FALSE(cube->GetMaterial().Texture()->HoldsPixels());
+    const QImage still = viewer.GrabFrame();
+    EXPECT_TRUE(Close(still.pixelColor(c.toPoint()), QColor(90, 60, 30), 2));
+    EXPECT_EQ(cube->GetMaterial().Texture()->Pixels().pixelColor(0, 0), QColor(90, 60, 30));
+
     // A failed load keeps the old picture and says why.
     EXPECT_EQ(cube->GetMaterial().LoadTexture(dir.filePath("missing.png").toStdString()),
               LoadStatus::NotFound);
     const auto junk = dir.filePath("junk.png").toStdString();
     std::ofstream(junk) << "not a picture";
     EXPECT_EQ(cube->GetMaterial().LoadTexture(junk), LoadStatus::Undecodable);
-    EXPECT_EQ(cube->GetMaterial().Texture()->image.pixelColor(0, 0), QColor(90, 60, 30));
+    EXPECT_EQ(cube->GetMaterial().Texture()->Pixels().pixelColor(0, 0), QColor(90, 60, 30));
 }
 
 // The program readies the view while its window is still unmapped. Once shown, the view draws

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "platform/sound/SampleDecoder.h"
@@ -147,6 +148,30 @@ TEST_F(SoundLibraryFiles, KeysNamingOneUnchangedFileShareItsBytes) {
         ASSERT_TRUE(pcm);
         EXPECT_EQ(pcm->mono.size(), c.secondFrames);
     }
+}
+
+// Bytes this process has read from files so far.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:")
+            return value;
+    return -1;
+}
+
+TEST_F(SoundLibraryFiles, KeysNamingOneUnchangedFileReadItOnce) {
+    ASSERT_TRUE(WriteTone(dir_ / "2 sounds" / "long.wav", 5.0)); // about 440 kB
+    const auto size =
+        static_cast<long long>(std::filesystem::file_size(dir_ / "2 sounds" / "long.wav"));
+    SoundLibrary lib;
+    const long long before = BytesRead();
+    ASSERT_GE(before, 0);
+    for (int key = 0; key < 20; ++key)
+        ASSERT_TRUE(lib.Add(P("2 sounds/long.wav")).Ok());
+    EXPECT_LT(BytesRead() - before, 2 * size);
+    EXPECT_EQ(lib.At(0).data.get(), lib.At(19).data.get());
 }
 
 TEST_F(SoundLibraryFiles, DecodesTheFormatsLibsndfileWrites) {

@@ -29,7 +29,34 @@ struct Descriptor {
     }
 };
 
+FileIdentity identityOf(const struct stat& st) {
+    FileIdentity id;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+}
+
 } // namespace
+
+FileLook LookAtFile(const std::filesystem::path& file) {
+    FileLook look;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        look.status = errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing
+                                                          : FileReadStatus::Unreadable;
+        return look;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        look.status = FileReadStatus::NotAFile;
+        return look;
+    }
+    look.status = FileReadStatus::Ok;
+    look.identity = identityOf(st);
+    return look;
+}
 
 std::uintmax_t KeySetFileLimit(KeySetFileKind kind) {
     switch (kind) {
@@ -87,6 +114,7 @@ FileBytes ReadRegularFile(const std::filesystem::path& file, std::uintmax_t limi
     }
     r.bytes.resize(have);
     r.status = FileReadStatus::Ok;
+    r.identity = identityOf(st);
     return r;
 }
 

@@ -5,6 +5,7 @@
 // or a picture of gigabytes: only a regular file (after links) is read, never more than the
 // limit of its kind, and the open itself never waits (a pipe with no writer does not hold
 // start-up).
+#include <compare>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,12 +26,35 @@ enum class FileReadStatus {
     Unreadable, // there, but it cannot be opened or read
 };
 
+// What tells one state of a file from another without reading it: the file itself (device and
+// inode, so two names of one file are one) and its size and times. A write changes the
+// modification time, a change of its rights or links the change time; so while these stay the
+// same, what was read from the file still holds.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
 struct FileBytes {
     FileReadStatus status = FileReadStatus::Unreadable;
-    std::string bytes; // the whole file when status is Ok
-    std::string why;   // for the log, when not Ok
+    std::string bytes;     // the whole file when status is Ok
+    std::string why;       // for the log, when not Ok
+    FileIdentity identity; // of the file read, when status is Ok
     bool ok() const { return status == FileReadStatus::Ok; }
 };
+
+struct FileLook {
+    FileReadStatus status = FileReadStatus::Unreadable; // Ok, Missing, NotAFile or Unreadable
+    FileIdentity identity;                              // when status is Ok
+};
+
+// One stat of `file` (links followed): the identity of a regular file, or why there is none.
+// Says nothing about whether the file can be opened or fits a limit: that is ReadRegularFile's.
+FileLook LookAtFile(const std::filesystem::path& file);
 
 // Reads `file` whole when it is a regular file of at most `limit` bytes.
 FileBytes ReadRegularFile(const std::filesystem::path& file, std::uintmax_t limit);

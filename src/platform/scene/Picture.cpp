@@ -7,15 +7,12 @@
 #include <QImageReader>
 
 #include <map>
-#include <tuple>
 
 namespace tolvane::scene {
 namespace {
 
-using CacheKey = std::tuple<std::string, std::uintmax_t, std::int64_t>;
-
-std::map<CacheKey, std::weak_ptr<const Picture>>& Cache() {
-    static std::map<CacheKey, std::weak_ptr<const Picture>> cache;
+std::map<FileIdentity, std::weak_ptr<const Picture>>& Cache() {
+    static std::map<FileIdentity, std::weak_ptr<const Picture>> cache;
     return cache;
 }
 
@@ -24,26 +21,34 @@ std::uint64_t NextId() {
     return ++next;
 }
 
+// The picture in `bytes`, RGBA8888 with its rows bottom-up, or a null image.
+QImage Decode(const std::string& bytes, bool* hadAlphaChannel) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (hadAlphaChannel)
+        *hadAlphaChannel = image.hasAlphaChannel();
+    return image.convertToFormat(QImage::Format_RGBA8888).mirrored();
+}
+
 } // namespace
 
 std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, LoadStatus* status) {
     LoadStatus dummy;
     LoadStatus& st = status ? *status : dummy;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        st = LoadStatus::NotFound;
+    // One stat decides whether the picture decoded before still holds: thousands of keys show
+    // a few dozen pictures, and a key set's start would otherwise spend its time on paths.
+    const FileLook look = LookAtFile(file);
+    if (look.status != FileReadStatus::Ok) {
+        st = LoadStatus::NotFound; // no regular file that can be seen there
         return nullptr;
     }
-    const auto canonical = std::filesystem::canonical(file, ec);
-    const auto size = std::filesystem::file_size(file, ec);
-    const auto mtime = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
-    if (ec) {
-        st = LoadStatus::Unreadable;
-        return nullptr;
-    }
-    CacheKey key{canonical.string(), size, static_cast<std::int64_t>(mtime)};
     auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) {
+    if (auto it = cache.find(look.identity); it != cache.end()) {
         if (auto picture = it->second.lock()) {
             st = LoadStatus::Ok;
             return picture;
@@ -53,29 +58,27 @@ std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, Lo
     // "caf\xe9.png" names byte E9 on disk), and a detour through QString would decode it as
     // UTF-8 and look for another name. Read whole with the picture limit: a picture of
     // gigabytes, or a link swapped for a pipe meanwhile, must not hold the program.
-    const FileBytes data = ReadKeySetFile(canonical, KeySetFileKind::Picture);
+    const FileBytes data = ReadKeySetFile(file, KeySetFileKind::Picture);
     if (!data.ok()) {
         st = data.status == FileReadStatus::Missing || data.status == FileReadStatus::NotAFile
                  ? LoadStatus::NotFound
                  : LoadStatus::Unreadable;
         return nullptr;
     }
-    QByteArray bytes =
-        QByteArray::fromRawData(data.bytes.data(), static_cast<qsizetype>(data.bytes.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image = reader.read();
+    bool alphaChannel = false;
+    QImage image = Decode(data.bytes, &alphaChannel);
     if (image.isNull()) {
         st = LoadStatus::Undecodable;
         return nullptr;
     }
     auto picture = std::make_shared<Picture>();
-    picture->image = image.convertToFormat(QImage::Format_RGBA8888).mirrored();
-    picture->path = canonical;
+    picture->pixels_ = std::move(image);
+    picture->size = picture->pixels_.size();
+    std::error_code ec;
+    picture->path = std::filesystem::absolute(file, ec);
     picture->id = NextId();
-    if (image.hasAlphaChannel()) {
-        const QImage& rgba = picture->image;
+    if (alphaChannel) {
+        const QImage& rgba = picture->pixels_;
         for (int y = 0; y < rgba.height() && !picture->hasAlpha; ++y) {
             const uchar* row = rgba.constScanLine(y);
             for (int x = 0; x < rgba.width(); ++x)
@@ -87,9 +90,23 @@ std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, Lo
     }
     // Drop entries whose pictures nobody shows any more, so the map cannot grow without bound.
     std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
-    cache[key] = picture;
+    // Keyed by the file as it was read, which a swap between the stat and the read may have
+    // changed: the next load then reads again.
+    cache[data.identity] = picture;
     st = LoadStatus::Ok;
     return picture;
+}
+
+QImage Picture::Pixels() const {
+    if (!pixels_.isNull())
+        return pixels_;
+    const FileBytes data = ReadKeySetFile(path, KeySetFileKind::Picture);
+    QImage again = data.ok() ? Decode(data.bytes, nullptr) : QImage();
+    if (again.size() == size)
+        return again;
+    QImage clear(size.isEmpty() ? QSize(1, 1) : size, QImage::Format_RGBA8888);
+    clear.fill(Qt::transparent);
+    return clear;
 }
 
 } // namespace tolvane::scene

@@ -9,12 +9,25 @@
 
 namespace tolvane::scene {
 
-// A decoded picture, RGBA8888, rows bottom-up as OpenGL expects them. Never changes after load.
+// A decoded picture, RGBA8888, rows bottom-up as OpenGL expects them. What it shows never
+// changes after load. Once the view has its GPU copy, the decoded pixels may be let go
+// (ReleasePixels); a view that needs them again (its GL context was lost) reads the file again.
+// Used on the GUI thread only.
 struct Picture {
-    QImage image;
-    std::filesystem::path path; // canonical path of the file it came from
+    std::filesystem::path path; // the file it came from, as an absolute path
     std::uint64_t id = 0;       // unique per decoded picture, for GPU texture caches
     bool hasAlpha = false;      // some pixel is not fully opaque
+    QSize size;                 // in pixels
+
+    // The pixels: kept since load, or decoded from `path` again after ReleasePixels. A file
+    // that is gone or no longer a picture of this size gives a fully transparent picture of
+    // the size, so that the material's own colour shows.
+    QImage Pixels() const;
+    // Lets go of the decoded pixels (the view calls it once every GPU copy exists).
+    void ReleasePixels() const { pixels_ = QImage(); }
+    bool HoldsPixels() const { return !pixels_.isNull(); }
+
+    mutable QImage pixels_; // set by LoadPicture
 };
 
 enum class LoadStatus {
@@ -25,9 +38,10 @@ enum class LoadStatus {
 };
 
 // Loads `file` (a path as this system opens it: callers turn key-file paths with "\" into
-// such paths first), or returns the picture already decoded for it. The cache key is the canonical
-// path together with the file's size and modification time, so a file overwritten with a new
-// picture is decoded again while objects that show the old one keep showing it.
+// such paths first), or returns the picture already decoded for it. The cache key is the file's
+// identity (device, inode, size and times, from one stat), so two names of one file share a
+// picture, and a file overwritten with a new picture is decoded again while objects that show
+// the old one keep showing it.
 std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, LoadStatus* status);
 
 } // namespace tolvane::scene

@@ -7,6 +7,8 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 
@@ -61,7 +63,11 @@ protected:
 
 private:
     struct Gpu;
+    struct Painter; // one frame's steps
     void ReleaseGpu();
+    // Once frames have stopped: the merged buffers of the last frame and the decoded pixels of
+    // every picture the GPU holds (a lost GL context reads the picture files again).
+    void LetGoOfCopies();
 
     Scene* scene_ = nullptr;
     Camera* camera_ = nullptr;
@@ -69,6 +75,7 @@ private:
     QColor background_ = SkyBlue;
     long frames_ = 0;
     bool preparing_ = false; // Prepare()'s frame: hidden objects are drawn too
+    QTimer* letGo_;          // started by each frame shown: LetGoOfCopies
     std::unique_ptr<Gpu> gpu_;
 };
 

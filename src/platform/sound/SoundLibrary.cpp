@@ -46,12 +46,9 @@ void SoundLibrary::SetPathResolver(PathResolver resolver) {
     resolver_ = resolver ? std::move(resolver) : PathResolver(&SoundLibrary::ResolvePath);
 }
 
-AddStatus SoundLibrary::Read(const std::string& pathText,
-                             std::shared_ptr<const SampleBytes>& out) const {
-    if (pathText.empty()) {
-        return AddStatus::CannotOpen;
-    }
-    const std::filesystem::path file = resolver_(pathText);
+AddStatus SoundLibrary::Read(const std::filesystem::path& file,
+                             std::shared_ptr<const SampleBytes>& out,
+                             FileIdentity* identity) const {
     // Directories, devices and pipes are not sound files (a device could also be endless); a
     // file beyond the sound limit is refused unread.
     const FileBytes read = ReadKeySetFile(file, KeySetFileKind::Sound);
@@ -66,26 +63,43 @@ AddStatus SoundLibrary::Read(const std::string& pathText,
         return AddStatus::CannotOpen;
     }
     out = std::make_shared<SampleBytes>(read.bytes.begin(), read.bytes.end());
+    if (identity) {
+        *identity = read.identity;
+    }
     return AddStatus::Added;
 }
 
 AddResult SoundLibrary::Add(const std::string& pathText) {
+    if (pathText.empty()) {
+        return {AddStatus::CannotOpen, 0};
+    }
+    const std::filesystem::path file = resolver_(pathText);
+    // Many keys name the same sound file: when it is still the file the last sample added
+    // from that path text was read from, unchanged since, the new sample shares those bytes
+    // (and with them the player's decoded buffer) without reading the file again.
+    const auto last = lastAddedFrom_.find(pathText);
+    if (last != lastAddedFrom_.end() && samples_[last->second.id].data) {
+        const FileLook look = LookAtFile(file);
+        if (look.status == FileReadStatus::Ok && look.identity == last->second.identity) {
+            samples_.push_back(samples_[last->second.id]);
+            last->second.id = samples_.size() - 1;
+            return {AddStatus::Added, samples_.size() - 1};
+        }
+    }
     std::shared_ptr<const SampleBytes> data;
-    const AddStatus status = Read(pathText, data);
+    FileIdentity identity;
+    const AddStatus status = Read(file, data, &identity);
     if (status != AddStatus::Added) {
         return {status, 0};
     }
-    // Many keys name the same sound file: when the file still holds what the last sample
-    // added from that path text holds, the new sample shares those bytes (and with them the
-    // player's decoded buffer) instead of keeping a copy of its own.
-    const auto last = lastAddedFrom_.find(pathText);
+    // A file written again with the same bytes still shares them.
     if (last != lastAddedFrom_.end()) {
-        const std::shared_ptr<const SampleBytes>& earlier = samples_[last->second].data;
+        const std::shared_ptr<const SampleBytes>& earlier = samples_[last->second.id].data;
         if (earlier && *earlier == *data)
             data = earlier;
     }
     samples_.push_back(Sample{SampleName(pathText), pathText, std::move(data)});
-    lastAddedFrom_[pathText] = samples_.size() - 1;
+    lastAddedFrom_[pathText] = LastAdded{samples_.size() - 1, identity};
     return {AddStatus::Added, samples_.size() - 1};
 }
 
@@ -97,7 +111,8 @@ AddResult SoundLibrary::AddOrReload(const std::string& pathText) {
         return Add(pathText);
     }
     std::shared_ptr<const SampleBytes> data;
-    const AddStatus status = Read(pathText, data);
+    const AddStatus status =
+        pathText.empty() ? AddStatus::CannotOpen : Read(resolver_(pathText), data);
     if (status != AddStatus::Added) {
         return {status, 0};
     }

@@ -6,6 +6,8 @@
 // Adding only reads the file; decoding waits until the sample is played (SoundManager). So a
 // file that cannot be opened fails here, while a file that opens but holds no sound fails when
 // played, and callers can tell the two apart.
+#include "platform/files/KeySetFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -55,9 +57,10 @@ public:
     // ASCII case-insensitive equality of two sample names.
     static bool SameName(std::string_view a, std::string_view b);
 
-    // Appends a sample read from the file; an earlier sample of the same name stays first. A
-    // sample whose file holds the same bytes as the last one added from the same path text
-    // shares that sample's data.
+    // Appends a sample read from the file; an earlier sample of the same name stays first. When
+    // the last sample added from the same path text came from this very file, unchanged since
+    // (same inode, size and times), the new sample shares that sample's data without reading
+    // the file again; otherwise the file is read, and still shared when it holds the same bytes.
     AddResult Add(const std::string& pathText);
     // Like Add, but when a sample was already added from the same path text (compared with "\"
     // and "/" alike, case kept), re-reads the file into that sample instead of appending
@@ -76,11 +79,17 @@ public:
     static std::filesystem::path ResolvePath(const std::string& pathText);
 
 private:
-    AddStatus Read(const std::string& pathText, std::shared_ptr<const SampleBytes>& out) const;
+    AddStatus Read(const std::filesystem::path& file, std::shared_ptr<const SampleBytes>& out,
+                   FileIdentity* identity = nullptr) const;
+
+    struct LastAdded {
+        SampleId id = 0;
+        FileIdentity identity; // of the file as it was read
+    };
 
     std::vector<Sample> samples_;
     // The last sample Add appended for each path text.
-    std::unordered_map<std::string, SampleId> lastAddedFrom_;
+    std::unordered_map<std::string, LastAdded> lastAddedFrom_;
     PathResolver resolver_;
 };
 
