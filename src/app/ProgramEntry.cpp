@@ -141,6 +141,10 @@ int RunProgram(int argc, char** argv) {
     Form1 = form1.get();
     ShowMainScene(*Form1, *Form1Scene);
     MakeFramelessNoFocus(Form1);
+    // A message box is about the main window unless the user works in another of ours, and is
+    // centred where the window system has that window.
+    SetMessageMainWindow(Form1);
+    SetMessageWindowPlace([](QWidget& window) { return WindowGeometry(window); });
     WindowStates& mainStates = WindowStatesOf(*Form1);
     // The program ends with its main window, also when the close handler fails; with status 1
     // when an error closed it.
@@ -333,6 +337,8 @@ int RunProgram(int argc, char** argv) {
     const int loopStatus = app.exec();
     const int status = loopStatus != 0 ? loopStatus : ProgramEndStatus();
 
+    SetMessageMainWindow(nullptr);
+    SetMessageWindowPlace({});
     Form1 = nullptr;
     Form3 = nullptr;
     Form4 = nullptr;
