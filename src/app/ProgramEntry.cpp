@@ -139,6 +139,10 @@ MainWindow createMainWindow() {
     Form1 = main.form.get();
     ShowMainScene(*Form1, *Form1Scene);
     MakeFramelessNoFocus(Form1);
+    // A message box is about the main window unless the user works in another of ours, and is
+    // centred where the window system has that window.
+    SetMessageMainWindow(Form1);
+    SetMessageWindowPlace([](QWidget& window) { return WindowGeometry(window); });
     // The program ends with its main window, also when the close handler fails; with status 1
     // when an error closed it.
     Form1->OnClose = [] {
@@ -378,6 +382,8 @@ void quitOnEndSignals() {
 }
 
 void forgetWindows() {
+    SetMessageMainWindow(nullptr);
+    SetMessageWindowPlace({});
     Form1 = nullptr;
     Form3 = nullptr;
     Form4 = nullptr;

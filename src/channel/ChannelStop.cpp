@@ -54,7 +54,8 @@ void StopFailedChannel(TForm1& form, ui::Timer& own, const std::string& message,
     own.SetEnabled(false);
     std::fprintf(stderr, "tolvane: %s: %s\n", message.c_str(), reason.c_str());
     const bool idle = resetValues(message, reset);
-    ShowMessage(ProgramCaption(), message);
+    // The second line says what failed, as the start-up's messages do.
+    ShowMessage(ProgramCaption(), message + "\n" + EchoedValue(reason));
     if (!keepRunning) {
         MarkErrorEnd();
         form.close();

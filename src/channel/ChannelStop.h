@@ -27,11 +27,11 @@ bool DesignWorkIsOpen(TForm1& form, const DesignWorkOpen& more);
 
 // `reason` (what failed, for the script's writer) goes to stderr; the channel's own timer stops
 // and `reset` runs (a failure in it is only written to stderr, so the stop always completes).
-// Then, when design work is open (DesignWorkIsOpen), `message` is shown once in a modal box and
-// the channel's timer runs again, its values back at their idle texts (should the reset itself
-// have failed, the timer stays off rather than fail and report every tick). Otherwise
-// `Timerautohide1` stops too, `message` is shown (the other timers go on meanwhile) and the main
-// window is closed, which ends the program.
+// Then, when design work is open (DesignWorkIsOpen), `message` is shown once in a modal box,
+// with `reason` as its second line, and the channel's timer runs again, its values back at their
+// idle texts (should the reset itself have failed, the timer stays off rather than fail and
+// report every tick). Otherwise `Timerautohide1` stops too, the same box is shown (the other
+// timers go on meanwhile) and the main window is closed, which ends the program.
 void StopFailedChannel(TForm1& form, ui::Timer& own, const std::string& message,
                        const std::string& reason, const std::function<void()>& reset = {},
                        const DesignWorkOpen& more = {});

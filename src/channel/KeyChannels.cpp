@@ -7,6 +7,7 @@
 #include "core/ShapeUnits.h"
 #include "forms/TForm1.h"
 #include "platform/scene/Object.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Timer.h"
 
 #include <optional>
@@ -139,7 +140,12 @@ void KeyCommandChannel::ReadAndCarry() {
         const std::string value = RegReadString(keySetKey_, names_[i], HKEY_CURRENT_USER);
         if (!ParseStringCommand(value, args_[i]))
             continue;
-        Carry(kOrder[i], args_[i]);
+        try {
+            Carry(kOrder[i], args_[i]);
+        } catch (const CommandError& e) {
+            // Which value and what it held: the script's writer finds the line to mend.
+            throw CommandError(names_[i] + " \"" + EchoedValue(value) + "\": " + e.what());
+        }
         RegWriteResetString(keySetKey_, names_[i], KeyCommandIdleText(kOrder[i]), value);
     }
 }

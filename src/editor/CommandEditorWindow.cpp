@@ -3,6 +3,7 @@
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
 #include "core/Settings.h"
+#include "core/ToolWindowPlace.h"
 #include "core/WholeNumber.h"
 #include "editor/CommandEditor.h"
 #include "editor/SnippetCatalogue.h"
@@ -14,11 +15,6 @@ namespace tolvane::editor {
 namespace {
 
 constexpr int kEditorWidth = 800;
-
-int settingNumber(Setting s) {
-    const std::optional<double> v = Settings[s].TryNumber();
-    return v ? static_cast<int>(*v) : 0;
-}
 
 } // namespace
 
@@ -74,30 +70,19 @@ std::string QuibWindowKey(const std::string& keySetKey) {
 void FormCreate(CommandEditor& ed) {
     TForm10& f = ed.form;
     ed.MultiPictureState = 1;
-    const std::string key = QuibWindowKey(ed.links.keySetKey);
-    if (RegReadInteger(key, "rememberpos", HKEY_CURRENT_USER) == 1) {
-        f.move(RegReadInteger(key, "Left", HKEY_CURRENT_USER),
-               RegReadInteger(key, "Top", HKEY_CURRENT_USER));
-    } else {
-        // Beside the main window's expanded box: inside it when the box is near the screen's
-        // left edge, else with the editor's right edge just past the box's left edge.
-        const int boxLeft = settingNumber(Setting::MaxWindowLeft);
-        const int boxTop = settingNumber(Setting::MaxWindowTop);
-        const int left = boxLeft < 400 ? boxLeft + 10 : boxLeft - kEditorWidth + 5;
-        f.move(left, boxTop - 20);
-    }
+    // Its remembered place, else beside the main window's expanded box (else where the layout
+    // centred it); always wholly inside the work area, so no control is out of reach.
+    const QPoint beside = BesideExpandedBox(Settings, kEditorWidth).value_or(f.pos());
+    MoveIntoWorkArea(f, OpeningPlace(ReadStoredPlace(QuibWindowKey(ed.links.keySetKey), false),
+                                     f.frameGeometry().size(), ScreenRects(), beside));
     // Page 2 lies exactly over page 1.
     f.Panel5->move(8, 272);
     f.Panel6->move(8, 272);
 }
 
 void StorePlace(const CommandEditor& ed) {
-    const std::string key = QuibWindowKey(ed.links.keySetKey);
-    RegBatch batch;
-    RegWriteInteger(key, "rememberpos", 1, HKEY_CURRENT_USER);
-    RegWriteInteger(key, "Left", ed.form.x(), HKEY_CURRENT_USER);
-    RegWriteInteger(key, "Top", ed.form.y(), HKEY_CURRENT_USER);
-    batch.Commit();
+    tolvane::StorePlace(QuibWindowKey(ed.links.keySetKey), QRect(ed.form.pos(), ed.form.size()),
+                        false);
 }
 
 void FormClose(CommandEditor& ed) {

@@ -1,8 +1,7 @@
 #include "editor/TextEditor.h"
 
-#include "platform/registry/RegStore.h"
+#include "core/ToolWindowPlace.h"
 #include "platform/window/Screen.h"
-#include "platform/window/WindowPlace.h"
 
 namespace tolvane::editor {
 
@@ -30,35 +29,21 @@ MemoToolBarButtons TextEditorButtons(TForm7& form) {
 }
 
 void FormCreate(TForm7& form, const std::string& keySetKey) {
-    const std::string key = EditorPlaceKey(keySetKey);
-    if (RegReadInteger(key, "rememberpos", HKEY_CURRENT_USER) == 1) {
-        form.move(RegReadInteger(key, "Left", HKEY_CURRENT_USER),
-                  RegReadInteger(key, "Top", HKEY_CURRENT_USER));
-        form.resize(RegReadInteger(key, "Width", HKEY_CURRENT_USER),
-                    RegReadInteger(key, "Height", HKEY_CURRENT_USER));
-    } else {
-        form.move(10, 10);
+    const StoredPlace stored = ReadStoredPlace(EditorPlaceKey(keySetKey), true);
+    if (stored.rememberpos == 1)
+        form.resize(stored.width, stored.height);
+    else
         form.resize(800, PrimaryScreenGeometry().height - 150);
-    }
-    // Moved up or left just enough to fit the work area, so no edge is out of reach.
-    const ScreenRect work = PrimaryWorkArea();
-    if (work.width > 0 && work.height > 0)
-        form.move(FitIntoWorkArea(form.pos(), form.frameGeometry().size(),
-                                  QRect(work.x, work.y, work.width, work.height)));
+    // Moved just enough to fit the work area, so no edge is out of reach.
+    MoveIntoWorkArea(
+        form, OpeningPlace(stored, form.frameGeometry().size(), ScreenRects(), QPoint(10, 10)));
     form.Memo2->hide();
 }
 
 void StorePlace(const TForm7& form, const std::string& keySetKey) {
     // The window's position (its frame's corner) and its size go back through move() and
     // resize() unchanged, whatever frame the window manager draws.
-    const std::string key = EditorPlaceKey(keySetKey);
-    RegBatch batch;
-    RegWriteInteger(key, "rememberpos", 1, HKEY_CURRENT_USER);
-    RegWriteInteger(key, "Left", form.x(), HKEY_CURRENT_USER);
-    RegWriteInteger(key, "Top", form.y(), HKEY_CURRENT_USER);
-    RegWriteInteger(key, "Width", form.width(), HKEY_CURRENT_USER);
-    RegWriteInteger(key, "Height", form.height(), HKEY_CURRENT_USER);
-    batch.Commit();
+    tolvane::StorePlace(EditorPlaceKey(keySetKey), QRect(form.pos(), form.size()), true);
 }
 
 void InstallTextEditor(TForm7& form, const std::string& keySetKey) {

@@ -6,64 +6,27 @@
 #include "forms/TForm3.h"
 #include "interaction/DesignOptions.h"
 #include "platform/window/Screen.h"
-#include "platform/window/WindowPlace.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace tolvane {
 
 QPoint DesignWindowPlace(const StoredPlace& stored, std::optional<int> maxLeft,
                          std::optional<int> maxTop, QSize size, const std::vector<QRect>& screens,
                          QPoint fallback) {
-    if (stored.rememberpos == 1 && stored.left != MissingDword && stored.top != MissingDword) {
-        const QRect there(QPoint(stored.left, stored.top), size);
-        for (const QRect& screen : screens)
-            if (there.intersects(screen))
-                return there.topLeft();
-    }
-    if (!maxLeft || !maxTop)
-        return fallback;
-    const int left = *maxLeft < 400 ? *maxLeft + 10 : *maxLeft - DesignWindowWidth + 5;
-    return {left, *maxTop - 20};
+    const QPoint beside =
+        maxLeft && maxTop ? BesideExpandedBox(*maxLeft, *maxTop, DesignWindowWidth) : fallback;
+    return OpeningPlace(stored, size, screens, beside);
 }
 
 StoredPlace ReadDesignWindowPlace(const DesignContext& ctx) {
-    const std::string key = ctx.PlaceKey();
-    StoredPlace place;
-    place.rememberpos = RegReadInteger(key, "rememberpos", HKEY_CURRENT_USER);
-    if (place.rememberpos == 1) {
-        place.left = RegReadInteger(key, "Left", HKEY_CURRENT_USER);
-        place.top = RegReadInteger(key, "Top", HKEY_CURRENT_USER);
-    }
-    return place;
+    return ReadStoredPlace(ctx.PlaceKey(), false);
 }
 
 void StoreDesignWindowPlace(const DesignContext& ctx) {
-    const std::string key = ctx.PlaceKey();
-    ctx.WriteInteger(key, "rememberpos", 1);
-    ctx.WriteInteger(key, "Left", ctx.form3.x());
-    ctx.WriteInteger(key, "Top", ctx.form3.y());
+    StorePlace(ctx.PlaceKey(), QRect(ctx.form3.pos(), ctx.form3.size()), false,
+               [&ctx](const std::string& key, const std::string& name, int32_t value) {
+                   ctx.WriteInteger(key, name, value);
+               });
 }
-
-namespace {
-
-std::vector<QRect> screenRects() {
-    std::vector<QRect> rects;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        for (const QScreen* s : QGuiApplication::screens())
-            rects.push_back(s->geometry());
-    return rects;
-}
-
-std::optional<int> integerEntry(Setting s) {
-    const std::optional<double> n = Settings[s].TryNumber();
-    if (!n || *n < -1e9 || *n > 1e9)
-        return std::nullopt;
-    return RoundHalfEven(*n);
-}
-
-} // namespace
 
 void DesignFormCreate(DesignContext& ctx) {
     TForm3& f = ctx.form3;
@@ -74,13 +37,11 @@ void DesignFormCreate(DesignContext& ctx) {
     f.Edit2->SetText("1");
 
     const ScreenRect work = PrimaryWorkArea();
-    const QPoint place =
-        DesignWindowPlace(ReadDesignWindowPlace(ctx), integerEntry(Setting::MaxWindowLeft),
-                          integerEntry(Setting::MaxWindowTop), f.frameGeometry().size(),
-                          screenRects(), QPoint(work.x, work.y));
-    // Its lower controls stay within reach: moved up or left just enough to fit the work area.
-    f.move(FitIntoWorkArea(place, f.frameGeometry().size(),
-                           QRect(work.x, work.y, work.width, work.height)));
+    const std::optional<QPoint> beside = BesideExpandedBox(Settings, DesignWindowWidth);
+    const QPoint place = OpeningPlace(ReadDesignWindowPlace(ctx), f.frameGeometry().size(),
+                                      ScreenRects(), beside.value_or(QPoint(work.x, work.y)));
+    // Its lower controls stay within reach.
+    MoveIntoWorkArea(f, place);
 
     // The boxes start unticked, so each one ticked here runs its option handler.
     f.CheckBox5->SetChecked(Settings.Flag(Setting::BorderLess));

@@ -2,6 +2,7 @@
 // The design window's own behaviour: where it opens, how it remembers its place, moving it by
 // dragging its panels, the label refresh and what closing it does. Its option boxes and bars
 // are in DesignOptions.h; SetUpDesignWindow installs both and runs the window's creation.
+#include "core/ToolWindowPlace.h"
 #include "interaction/DesignLinks.h"
 #include "platform/ui/Controls.h"
 
@@ -18,22 +19,9 @@ namespace tolvane {
 
 // The window's designed width; the placement beside the main window's box uses it.
 inline constexpr int DesignWindowWidth = 363;
-// What a missing registry DWORD reads as.
-inline constexpr int32_t MissingDword = 99999;
-
-// The place under PosWindow\DesignWindow, as read.
-struct StoredPlace {
-    int32_t rememberpos = MissingDword;
-    int32_t left = MissingDword;
-    int32_t top = MissingDword;
-};
-
-// Where the window opens. A stored place is used when "rememberpos" is 1, both Left and Top
-// were read and the window of `size` placed there would overlap one of `screens`, so that it
-// never opens out of sight. Otherwise it goes beside the main window's expanded box
-// (`maxLeft`, `maxTop`, settings 1 and 2): right of a box that starts left of x 400, left of
-// any other, 20 pixels above its top, not clamped to the screen. A box entry that is no
-// number puts it at `fallback`.
+// Where the window opens: its stored place (OpeningPlace), else beside the main window's
+// expanded box (`maxLeft`, `maxTop`, settings 1 and 2; BesideExpandedBox); a box entry that is
+// no number puts it at `fallback`.
 QPoint DesignWindowPlace(const StoredPlace& stored, std::optional<int> maxLeft,
                          std::optional<int> maxTop, QSize size, const std::vector<QRect>& screens,
                          QPoint fallback);

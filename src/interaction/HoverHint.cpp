@@ -1,6 +1,5 @@
 #include "interaction/HoverHint.h"
 
-#include "core/CursorPos.h"
 #include "core/KeyTable.h"
 #include "core/Settings.h"
 #include "forms/MainScene.h"
@@ -30,10 +29,12 @@ void placeMenuPanel(TForm1& f) {
         f.Panel3->resize(f.Panel3->width(), height);
 }
 
-void placeHint(HoverContext& ctx, int x, int y) {
+// `pointer` is the move's own screen place: a pointer sampled earlier can still be where it was
+// before the window came back from its collapsed picture, and flip the popup away from it.
+void placeHint(HoverContext& ctx, int x, int y, QPoint pointer) {
     const QRect main = WindowGeometry(ctx.click->form1);
     int left = main.x() + x;
-    if (ctx.links.cursorPos().x() > ctx.links.screenWidth() - kHintOffset)
+    if (pointer.x() > ctx.links.screenWidth() - kHintOffset)
         left -= kHintOffset;
     const QPoint at(left, main.y() + y + kHintBelow);
     if (ctx.form8.pos() != at)
@@ -84,9 +85,9 @@ int HintHeight(int lines) {
     return lines < kMaxLines ? kLineHeight * lines : kMaxHeight;
 }
 
-void HoverHead(HoverContext& ctx, int x, int y) {
+void HoverHead(HoverContext& ctx, int x, int y, QPoint pointer) {
     placeMenuPanel(ctx.click->form1);
-    placeHint(ctx, x, y);
+    placeHint(ctx, x, y, pointer);
     TForm1& f = ctx.click->form1;
     if (autoHideHeld(f))
         ctx.autohideRearm = 0; // a re-arm left pending before design or move mode lapses
@@ -123,8 +124,9 @@ void HoverStep(HoverContext& ctx, int x, int y) {
         hint.resize(hint.width(), height);
 }
 
-void GLSceneViewer1MouseMove(HoverContext& ctx, Qt::MouseButtons buttons, int x, int y) {
-    HoverHead(ctx, x, y);
+void GLSceneViewer1MouseMove(HoverContext& ctx, Qt::MouseButtons buttons, int x, int y,
+                             QPoint pointer) {
+    HoverHead(ctx, x, y, pointer);
     // The hover step and the drags fail silently, leaving what they had done.
     try {
         if (buttons & Qt::LeftButton)
@@ -138,8 +140,6 @@ void GLSceneViewer1MouseMove(HoverContext& ctx, Qt::MouseButtons buttons, int x,
 std::shared_ptr<HoverContext> InstallHoverAndDrag(std::shared_ptr<ClickContext> click,
                                                   TForm8& form8, int& autohideRearm,
                                                   HoverLinks links) {
-    if (!links.cursorPos)
-        links.cursorPos = [] { return CursorPos; };
     if (!links.screenWidth)
         links.screenWidth = [] {
             const QScreen* screen = QGuiApplication::primaryScreen();
@@ -150,10 +150,11 @@ std::shared_ptr<HoverContext> InstallHoverAndDrag(std::shared_ptr<ClickContext> 
     if (scene::Viewer* viewer = ctx->click->scene.GLSceneViewer1) {
         viewer->onMouseMove = [ctx](QMouseEvent* e) {
             const QPoint p = e->position().toPoint();
+            const QPoint pointer = e->globalPosition().toPoint();
             const Qt::MouseButtons buttons = e->buttons();
             // Through the click's queue: a move never runs inside a press or a release.
-            RunMouseHandler(*ctx->click, [&hover = *ctx, buttons, p] {
-                GLSceneViewer1MouseMove(hover, buttons, p.x(), p.y());
+            RunMouseHandler(*ctx->click, [&hover = *ctx, buttons, p, pointer] {
+                GLSceneViewer1MouseMove(hover, buttons, p.x(), p.y(), pointer);
             });
         };
     }

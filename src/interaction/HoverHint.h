@@ -20,8 +20,6 @@ class TForm8;
 int HintHeight(int lines);
 
 struct HoverLinks {
-    // The pointer as the window command timer sampled it last (by default CursorPos).
-    std::function<QPoint()> cursorPos;
     // The width of the screen (by default the primary screen's).
     std::function<int()> screenWidth;
 };
@@ -34,8 +32,9 @@ struct HoverContext {
     HoverLinks links;
 };
 
-// The head: runs on every move, whatever the buttons.
-void HoverHead(HoverContext& ctx, int x, int y);
+// The head: runs on every move, whatever the buttons. `pointer` is the move's place on the
+// screen, as its event gives it.
+void HoverHead(HoverContext& ctx, int x, int y, QPoint pointer);
 // The hover step: the object under (x, y) becomes PressedKey and its hint fills the popup;
 // off every object the popup's texts are emptied. An object whose name carries no key number
 // ends the step where it fails.
@@ -43,7 +42,8 @@ void HoverStep(HoverContext& ctx, int x, int y);
 
 // `TForm1.GLSceneViewer1MouseMove`: the head, then the hover step or the drags as the left
 // button is up or held.
-void GLSceneViewer1MouseMove(HoverContext& ctx, Qt::MouseButtons buttons, int x, int y);
+void GLSceneViewer1MouseMove(HoverContext& ctx, Qt::MouseButtons buttons, int x, int y,
+                             QPoint pointer);
 
 // Installs the move handler on the main window's view, beside the click's press and release
 // (they share the click state and run one after the other, never inside each other). The

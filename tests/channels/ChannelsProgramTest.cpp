@@ -40,7 +40,8 @@ TEST(ChannelsInTheProgram, CommandsActAndAMalformedOneEndsTheProgram) {
     ASSERT_TRUE(run.Exit()->exited);
     EXPECT_NE(run.Exit()->code, 0); // an error's close is no success
     ASSERT_EQ(f.Messages().size(), 1u);
-    EXPECT_EQ(f.Messages()[0].text, "error, hide-show-move-size-turn 2 KEYS");
+    EXPECT_EQ(f.Messages()[0].text, "error, hide-show-move-size-turn 2 KEYS\\nSizeKey2 "
+                                    "\"1[1;1;x;100;100]\": field 3 \"x\" is not a number");
     EXPECT_EQ(hive.String(key, "SizeKey2"),
               "0[1;40;100;100;255] //Width;Height;Dept or Tranparency=0 to 255");
     EXPECT_NE(run.Stderr().find("field 3 \"x\" is not a number"), std::string::npos);
@@ -64,7 +65,8 @@ TEST(ChannelsInTheProgram, AnErrorThatClosesTheProgramEndsItWithAFailure) {
     const std::vector<Case> cases = {
         {"a key channel's malformed command",
          {{"", "TurnKey", "1[1;1;x;0;0]"}},
-         "error, hide-show-move-size-turn KEYS"},
+         "error, hide-show-move-size-turn KEYS\\nTurnKey \"1[1;1;x;0;0]\": field 3 \"x\" is "
+         "not a number"},
         {"the mix poller's zoom that is no number",
          {{cam, "ZoomCamScale", "big"}, {cam, "ZoomCamScaleAuto", "", 1}},
          "error, ?"},
@@ -165,7 +167,8 @@ TEST(ChannelsInTheProgram, InDesignModeAMalformedCommandIsReportedOnceAndTheProg
 
     EXPECT_TRUE(run.Running());
     ASSERT_EQ(f.Messages().size(), 1u);
-    EXPECT_EQ(f.Messages()[0].text, "error, hide-show-move-size-turn 2 KEYS");
+    EXPECT_EQ(f.Messages()[0].text, "error, hide-show-move-size-turn 2 KEYS\\nMoveKey2 "
+                                    "\"1[1;1;x;0;0]\": field 3 \"x\" is not a number");
 }
 
 } // namespace

@@ -214,7 +214,8 @@ TEST_F(KeyChannelsTest, FieldsACommandLeavesOutKeepTheLastCommandsValues) {
     // The same on another channel, whose block has never been written: its error path.
     Write("MoveKey2", "1[4;4]");
     Tick(2);
-    EXPECT_EQ(messages, std::vector<std::string>{"error, hide-show-move-size-turn 2 KEYS"});
+    EXPECT_EQ(messages, std::vector<std::string>{"error, hide-show-move-size-turn 2 KEYS\n"
+                                                 "MoveKey2 \"1[4;4]\": field 3 is empty"});
 }
 
 TEST_F(KeyChannelsTest, NumbersFollowTheUsersFormatAndCellsReadBackTheSame) {
@@ -230,7 +231,9 @@ TEST_F(KeyChannelsTest, NumbersFollowTheUsersFormatAndCellsReadBackTheSame) {
     // In the plain format a comma is no decimal point: the error path.
     Write("MoveKey", "1[1;1;1,5;0;0]");
     Tick();
-    EXPECT_EQ(messages, std::vector<std::string>{"error, hide-show-move-size-turn KEYS"});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"error, hide-show-move-size-turn KEYS\nMoveKey "
+                                       "\"1[1;1;1,5;0;0]\": field 3 \"1,5\" is not a number"});
 }
 
 TEST_F(KeyChannelsTest, AFailingTickStopsItsChannelResetsItsValuesAndClosesTheWindow) {
@@ -240,9 +243,14 @@ TEST_F(KeyChannelsTest, AFailingTickStopsItsChannelResetsItsValuesAndClosesTheWi
         const char* text;
         const char* message;
     } rows[] = {
-        {1, "MoveKey", "1[1;2;a;0;0]", "error, hide-show-move-size-turn KEYS"},
-        {3, "SizeKey3", "1[1;1;10;10]", "error, hide-show-move-size-turn 3 KEYS"},
-        {5, "HideKey5", "1[x;2]", "error, hide-show-move-size-turn 5 KEYS"},
+        {1, "MoveKey", "1[1;2;a;0;0]",
+         "error, hide-show-move-size-turn KEYS\n"
+         "MoveKey \"1[1;2;a;0;0]\": field 3 \"a\" is not a number"},
+        {3, "SizeKey3", "1[1;1;10;10]",
+         "error, hide-show-move-size-turn 3 KEYS\nSizeKey3 \"1[1;1;10;10]\": field 5 is empty"},
+        {5, "HideKey5", "1[x;2]",
+         "error, hide-show-move-size-turn 5 KEYS\n"
+         "HideKey5 \"1[x;2]\": field 1 \"x\" is not a whole number"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.message);
@@ -302,7 +310,9 @@ TEST_F(KeyChannelsTest, WithDesignWorkOpenAFailingChannelGoesBackToIdleAndThePro
         channels.Run(2);
         // The message comes once, the failed command is gone.
         channels.Run(2);
-        EXPECT_EQ(messages, std::vector<std::string>{"error, hide-show-move-size-turn 2 KEYS"});
+        EXPECT_EQ(messages,
+                  std::vector<std::string>{"error, hide-show-move-size-turn 2 KEYS\nMoveKey2 "
+                                           "\"1[1;1;x;0;0]\": field 3 \"x\" is not a number"});
         EXPECT_EQ(Read("MoveKey2"), "0[1;40;0;100;100] //x;y;z");
         EXPECT_EQ(closes, r.keeps ? 0 : 1);
         EXPECT_EQ(form->Timerautohide1->Enabled(), r.keeps);

@@ -185,16 +185,30 @@ TEST_F(PictureChannelsTest, AFailingRunStopsItsChannelAndClosesTheWindowResettin
         int channel;
         std::vector<std::string> list;
         const char* message;
+        const char* why; // the second line ends with it
     } rows[] = {
-        {1, {"1[2;2]"}, "error, loadpicture"}, // the first entry names no picture
-        {2, {"1[1;1;1 pictures\\red.png]", "1[2;2;1 pictures\\missing.png]"}, "error, loadpicture"},
+        {1, {"1[2;2]"}, "error, loadpicture", "field 3 names no picture"},
+        {2,
+         {"1[1;1;1 pictures\\red.png]", "1[2;2;1 pictures\\missing.png]"},
+         "error, loadpicture",
+         "1 pictures/missing.png"},
         {3,
          {"1[1;1;1 pictures\\red.png]", "1[2;2;1 pictures\\missing.png]"},
-         "error, loadpicture3"},
-        {4, {"1[1;1;1 pictures\\red.png]", "1[2;2;1 pictures\\junk.png]"}, "error, loadpicture4"},
-        {5, {"1[1;1;1 pictures\\red.png]", "1[1.5;2;1 pictures\\red.png]"}, "error, loadpicture5"},
-        {1, {"1[1;1;1 pictures\\red.png]", "1[2;2;]"}, "error, loadpicture"},
-        {1, {"1[1;1;1 pictures\\red.png]", "1[2;2;Q:\\red.png]"}, "error, loadpicture"},
+         "error, loadpicture3",
+         "1 pictures/missing.png"},
+        {4,
+         {"1[1;1;1 pictures\\red.png]", "1[2;2;1 pictures\\junk.png]"},
+         "error, loadpicture4",
+         "1 pictures/junk.png"},
+        {5,
+         {"1[1;1;1 pictures\\red.png]", "1[1.5;2;1 pictures\\red.png]"},
+         "error, loadpicture5",
+         "field 1 \"1.5\" is not a whole number"},
+        {1,
+         {"1[1;1;1 pictures\\red.png]", "1[2;2;]"},
+         "error, loadpicture",
+         "field 3 names no picture"},
+        {1, {"1[1;1;1 pictures\\red.png]", "1[2;2;Q:\\red.png]"}, "error, loadpicture", ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.message + std::string(" ") + r.list.back());
@@ -208,7 +222,12 @@ TEST_F(PictureChannelsTest, AFailingRunStopsItsChannelAndClosesTheWindowResettin
         List(r.channel, r.list);
         channels->Run(r.channel);
 
-        EXPECT_EQ(messages, std::vector<std::string>{r.message});
+        ASSERT_EQ(messages.size(), 1u);
+        // The channel's message, then on a second line what failed.
+        const std::string first = std::string(r.message) + "\n";
+        EXPECT_EQ(messages[0].substr(0, first.size()), first);
+        EXPECT_GT(messages[0].size(), first.size());
+        EXPECT_TRUE(messages[0].ends_with(r.why)) << messages[0];
         EXPECT_EQ(closes, 1);
         EXPECT_FALSE(form->Timerautohide1->Enabled());
         for (int n = 1; n <= PictureChannelCount; ++n)
@@ -246,7 +265,8 @@ TEST_F(PictureChannelsTest, WithDesignWorkOpenAFailingChannelGoesOnAndTheProgram
         List(3, {"1[1;1;1 pictures\\missing.png]"});
         channels->Run(3);
         channels->Run(3);
-        EXPECT_EQ(messages, std::vector<std::string>{"error, loadpicture3"});
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].starts_with("error, loadpicture3\nno picture ")) << messages[0];
         EXPECT_EQ(TriggerValue(3), 0);
         EXPECT_EQ(closes, r.keeps ? 0 : 1);
         EXPECT_EQ(form->Timerautohide1->Enabled(), r.keeps);

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace tolvane::e2e;
 
@@ -179,6 +182,155 @@ TEST(WindowGeometry, AutoHideReturnsAndStaysUpWhileThePointerWorksOverTheKeys) {
         }
     }
     EXPECT_TRUE(f.Messages().empty());
+}
+
+// Spins `count` threads for as long as it lives: a loaded machine, on which the window manager's
+// reports reach the program late.
+class CpuHog {
+public:
+    explicit CpuHog(int count) {
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([this] {
+                volatile unsigned long n = 0;
+                while (!stop_.load(std::memory_order_relaxed))
+                    n = n + 1;
+            });
+    }
+    ~CpuHog() {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+KeySetFixture& OneKeyOverTheView(KeySetFixture& f) {
+    KeySpec key; // one red plane over the whole view: every point of the window is over it
+    key.width = key.height = "2000";
+    f.keys.keys.push_back(key);
+    f.keys.Setting(1, std::to_string(kLeft));
+    f.keys.Setting(2, std::to_string(kTop));
+    f.keys.Setting(3, std::to_string(kWidth));
+    f.keys.Setting(4, std::to_string(kHeight));
+    f.keys.Setting(12, "0"); // no idle mode
+    f.keys.Setting(18, "1"); // borderless: the view fills the window
+    f.keys.Setting(19, "0"); // no menu panel
+    return f;
+}
+
+// A fresh start, never collapsed, on a loaded machine: the right-click menu opens at the
+// pointer every time, however soon after the window came up the click is.
+TEST(WindowGeometry, TheRightClickMenuOpensAtThePointerOnEveryFreshStart) {
+    KeySetFixture f("Keys");
+    OneKeyOverTheView(f).Write();
+    const CpuHog hog(2);
+    constexpr int kStarts = 20;
+    for (int start = 0; start < kStarts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        ProgramRun run(f);
+        std::optional<XWindow> main;
+        ASSERT_TRUE(run.WaitFor(
+            [&] {
+                main = ViewableWindowOfPid(run.Pid(), f.Caption());
+                return main && main->x == kLeft && main->y == kTop;
+            },
+            30s))
+            << run.Stderr() << Describe(run);
+        ASSERT_TRUE(run.WaitFor(
+            [&] {
+                return ShareOf(CaptureScreen(kLeft, kTop, kWidth, kHeight), QColor(255, 0, 0)) >
+                       0.5;
+            },
+            30s))
+            << "the key is not drawn";
+        // The user's click comes 0 to 1.5 s after the key is drawn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500 * (start % 4)));
+        const QPoint at(kLeft + 60 + 13 * start, kTop + 50 + 9 * start);
+        ASSERT_TRUE(RightClickAt(at.x(), at.y()));
+        std::optional<XWindow> menu;
+        EXPECT_TRUE(run.WaitFor(
+            [&] {
+                menu.reset();
+                for (const XWindow& w : run.Windows())
+                    if (w.id != main->id && w.viewable && w.width > 20 && w.height > 20)
+                        menu = w;
+                return menu.has_value();
+            },
+            20s))
+            << "no menu opened\n"
+            << Describe(run);
+        if (menu) {
+            EXPECT_LE(std::abs(menu->x - at.x()), 3) << Describe(run);
+            EXPECT_LE(std::abs(menu->y - at.y()), 3) << Describe(run);
+        }
+        run.Stop();
+    }
+}
+
+// Back from a collapsed box at the screen's right edge, the first moves over the keys put the
+// hint popup under the pointer at once, not 200 pixels left of it where the pointer was
+// last sampled on the collapsed picture.
+TEST(WindowGeometry, TheFirstHintAfterAReturnComesUpUnderThePointer) {
+    constexpr int kRightMinLeft = 1820;
+    KeySetFixture f("Keys");
+    OneKeyOverTheView(f);
+    f.keys.Setting(6, "1"); // auto-hide
+    f.keys.Setting(7, std::to_string(kRightMinLeft));
+    f.keys.Setting(8, std::to_string(kMinTop));
+    f.keys.Setting(9, std::to_string(kMinSize));
+    f.keys.Setting(10, std::to_string(kMinSize));
+    f.keys.Setting(23, "1"); // hints
+    f.Write();
+    ProgramRun run(f);
+    unsigned long id = 0;
+    std::optional<XWindow> picture;
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            for (const XWindow& w : run.Windows())
+                if (w.title == f.Caption())
+                    id = w.id;
+            return id != 0 &&
+                   (picture = OtherViewableAt(run, id, kRightMinLeft, kMinTop, kMinSize, kMinSize));
+        },
+        30s))
+        << run.Stderr() << Describe(run);
+
+    // The pointer onto the picture: the window comes back on its expanded box.
+    MovePointerTo(kRightMinLeft + 20, kMinTop + 20);
+    MovePointerTo(kRightMinLeft + 21, kMinTop + 21);
+    ASSERT_TRUE(run.WaitFor(
+        [&] { return ViewableAt(id, kLeft, kTop, kWidth, kHeight) && !Viewable(picture->id); },
+        10s))
+        << "the window did not come back\n"
+        << Describe(run);
+
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            return ShareOf(CaptureScreen(kLeft, kTop, kWidth, kHeight), QColor(255, 0, 0)) > 0.5;
+        },
+        30s))
+        << "the key is not drawn";
+
+    // The pointer over the keys: wherever the popup is first seen, it is under the pointer.
+    const int hoverX = kLeft + kWidth / 2, hoverY = kTop + kHeight / 2;
+    MovePointerTo(hoverX - 1, hoverY);
+    MovePointerTo(hoverX, hoverY);
+    std::optional<XWindow> popup;
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            for (const XWindow& w : run.Windows())
+                if (w.id != id && w.id != picture->id && w.viewable)
+                    popup = w;
+            return popup.has_value();
+        },
+        20s))
+        << "no hint popup\n"
+        << Describe(run);
+    EXPECT_EQ(popup->x, hoverX) << Describe(run);
+    EXPECT_EQ(popup->y, hoverY + 20) << Describe(run);
 }
 
 } // namespace

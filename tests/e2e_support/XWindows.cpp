@@ -162,6 +162,40 @@ std::optional<XWindow> ViewableWindowOfPid(int pid, const std::string& title) {
     return std::nullopt;
 }
 
+std::vector<unsigned long> StackingOrder() {
+    std::vector<unsigned long> out;
+    DisplayPtr d = Open();
+    if (!d)
+        return out;
+    const Atom prop = XInternAtom(d.get(), "_NET_CLIENT_LIST_STACKING", True);
+    if (prop == None)
+        return out;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d.get(), DefaultRootWindow(d.get()), prop, 0, 1 << 16, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        out.assign(ids, ids + count);
+    }
+    if (data)
+        XFree(data);
+    return out;
+}
+
+unsigned long TransientFor(unsigned long window) {
+    DisplayPtr d = Open();
+    if (!d)
+        return 0;
+    ErrorTrap trap;
+    Window owner = None;
+    const bool set = XGetTransientForHint(d.get(), window, &owner) != 0;
+    XSync(d.get(), False);
+    return set ? owner : 0;
+}
+
 QImage CaptureScreen(int x, int y, int width, int height) {
     DisplayPtr d = Open();
     if (!d || width <= 0 || height <= 0)

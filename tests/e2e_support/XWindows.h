@@ -29,6 +29,12 @@ std::vector<XWindow> WindowsOfPid(int pid);
 // The first viewable window of the process whose title is `title` (any title when empty).
 std::optional<XWindow> ViewableWindowOfPid(int pid, const std::string& title = "");
 
+// The root's _NET_CLIENT_LIST_STACKING (client windows as the window manager stacks them,
+// bottom first). Empty without a display or a window manager.
+std::vector<unsigned long> StackingOrder();
+// The window's WM_TRANSIENT_FOR, 0 when not set.
+unsigned long TransientFor(unsigned long window);
+
 // The window's contents as drawn on the screen (read from the root window, so GL drawing and
 // anything lying over it are seen as the user sees them). Only the part on the screen is read,
 // so a window reaching past the screen's edge gives a smaller image. Null image on failure.

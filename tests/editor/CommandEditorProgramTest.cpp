@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -65,7 +67,9 @@ KeySpec Key(const std::string& picture, const std::string& x, const std::string&
 // answers, in order.
 class EditorSession {
 public:
-    explicit EditorSession(const std::vector<std::string>& picks) {
+    explicit EditorSession(const std::vector<std::string>& picks, const Env& env = {}) {
+        for (const auto& [name, value] : env)
+            f.env[name] = value;
         // Away from the collapsed box's left edge (0), which would count as collapsed.
         f.keys.Setting(1, "100");
         f.keys.Setting(2, "0");
@@ -236,6 +240,42 @@ TEST(CommandEditorProgram, TheWizardsBlockPutsThePicturesOnTheirKeys) {
     })) << script;
     for (const Message& m : f.Messages())
         ADD_FAILURE() << "message: " << m.text;
+}
+
+// An editor's message opens above the editor, which stays on top of every other window, and
+// above the main window, centred on the editor the user works in; Escape answers it and the
+// editor goes on.
+TEST(CommandEditorProgram, AMessageOpensAboveTheEditorCentredOnIt) {
+    EditorSession e({}, {{"TOLVANE_TEST_SHOW_MESSAGES", "1"}});
+    ASSERT_NO_FATAL_FAILURE(e.Open());
+    KeySetFixture& f = e.f;
+    // Key number 0, then Goto.
+    e.Type(352 + 40, 8 + 11, "0");
+    ASSERT_TRUE(e.ClickEditor(480 + 24, 16 + 10));
+    std::optional<XWindow> box;
+    ASSERT_TRUE(e.run->WaitFor([&] {
+        return (box = ViewableWindowOfPid(e.run->Pid(), f.Name())).has_value();
+    })) << e.run->Stderr();
+    ASSERT_EQ(f.Messages().size(), 1u);
+    EXPECT_EQ(f.Messages()[0].text, "error, nr to low");
+
+    auto stackPlace = [](unsigned long window) {
+        const std::vector<unsigned long> order = StackingOrder();
+        const auto at = std::find(order.begin(), order.end(), window);
+        return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+    };
+    EXPECT_TRUE(e.run->WaitFor([&] {
+        return stackPlace(box->id) > stackPlace(e.editor->id) &&
+               stackPlace(box->id) > stackPlace(e.main->id);
+    })) << "the box is stacked above the editor and the main window";
+    EXPECT_EQ(TransientFor(box->id), e.editor->id);
+    EXPECT_LE(std::abs(box->x + box->width / 2 - (e.editor->x + e.editor->width / 2)), 20);
+    EXPECT_LE(std::abs(box->y + box->height / 2 - (e.editor->y + e.editor->height / 2)), 30);
+
+    ASSERT_TRUE(PressEscape());
+    EXPECT_TRUE(e.run->WaitFor([&] { return !ViewableWindowOfPid(e.run->Pid(), f.Name()); }))
+        << "Escape reached the box";
+    EXPECT_TRUE(e.run->Running());
 }
 
 } // namespace

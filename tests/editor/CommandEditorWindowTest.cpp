@@ -2,6 +2,8 @@
 // closing, "Goto", "<", ">", "L" and loading a key of every shape.
 #include "editor/CommandEditorFixture.h"
 #include "platform/registry/RegStore.h"
+#include "platform/window/Screen.h"
+#include "platform/window/WindowPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@ namespace {
 const std::string kPlace = "software\\qtolvane 1.0\\editortest\\PosWindow\\QuibWindow";
 
 TEST_F(CommandEditorTest, FirstPlaceComesFromTheExpandedBoxThenTheRememberedOne) {
+    // (The rule itself, halves included, is the tool windows' table in ToolWindowPlaceTest.)
     struct Case {
         int boxLeft, boxTop;
         bool remembered;
@@ -38,8 +41,11 @@ TEST_F(CommandEditorTest, FirstPlaceComesFromTheExpandedBoxThenTheRememberedOne)
         CommandEditorLinks links;
         links.keySetKey = "software\\qtolvane 1.0\\editortest";
         auto other = InstallCommandEditor(fresh, links);
-        EXPECT_EQ(fresh.x(), c.left) << c.what;
-        EXPECT_EQ(fresh.y(), c.top) << c.what;
+        // The place the rule gives, moved just enough to lie within the work area.
+        const ScreenRect work = PrimaryWorkArea();
+        EXPECT_EQ(fresh.pos(), FitIntoWorkArea(QPoint(c.left, c.top), fresh.frameGeometry().size(),
+                                               QRect(work.x, work.y, work.width, work.height)))
+            << c.what;
         EXPECT_EQ(fresh.Panel5->pos(), QPoint(8, 272)) << c.what;
         EXPECT_EQ(fresh.Panel6->pos(), QPoint(8, 272)) << c.what;
     }

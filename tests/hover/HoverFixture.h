@@ -1,10 +1,12 @@
 #pragma once
 // The click's windows, scene and keys (ClickFixture) with the view's pointer moves installed
-// on top; the screen width and the sampled pointer are the test's own.
+// on top; the screen width is the test's own.
 #include "click/ClickFixture.h"
 #include "interaction/HoverHint.h"
 
 #include <QMouseEvent>
+
+#include <optional>
 
 namespace tolvane::test {
 
@@ -25,22 +27,23 @@ protected:
         Build();
         rearm = 0;
         HoverLinks links;
-        links.cursorPos = [this] { return sampled; };
         links.screenWidth = [this] { return screenWidth; };
         hover = InstallHoverAndDrag(ctx, *form8, rearm, links);
     }
 
-    // A move of the pointer over the view, with the buttons held.
-    void Move(QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(at), viewer->mapToGlobal(QPointF(at)),
-                      Qt::NoButton, buttons, Qt::NoModifier);
+    // A move of the pointer over the view, with the buttons held; `screen` is the pointer's
+    // place on the screen as the event reports it (by default the view's point mapped).
+    void Move(QPoint at, Qt::MouseButtons buttons = Qt::NoButton,
+              std::optional<QPoint> screen = std::nullopt) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at),
+                      screen ? QPointF(*screen) : viewer->mapToGlobal(QPointF(at)), Qt::NoButton,
+                      buttons, Qt::NoModifier);
         viewer->onMouseMove(&e);
     }
     void DragTo(QPoint at) { Move(at, Qt::LeftButton); }
 
     std::shared_ptr<HoverContext> hover;
     int rearm = 0;
-    QPoint sampled{0, 0};
     int screenWidth = 1920;
 };
 

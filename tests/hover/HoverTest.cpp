@@ -96,7 +96,7 @@ TEST_F(Hover, AnObjectThatIsNoKeyLeavesTheShownHint) {
 TEST_F(Hover, EveryMovePlacesTheHintBesideThePointerAndSetsTheMenuPanel) {
     struct Row {
         const char* what;
-        int sampledX;
+        int pointerX; // the pointer's x on the screen, as the move reports it
         const char* pin;
         int hintLeft; // relative to the main window
         int panelHeight;
@@ -110,12 +110,11 @@ TEST_F(Hover, EveryMovePlacesTheHintBesideThePointerAndSetsTheMenuPanel) {
         Rebuild();
         form1->setGeometry(100, 50, 400, 300);
         Settings[Setting::PinShowmenu] = Cell(r.pin);
-        sampled = {r.sampledX, 500};
-        Move({30, 40});
+        Move({30, 40}, Qt::NoButton, QPoint(r.pointerX, 500));
         EXPECT_EQ(form8->pos(), QPoint(100 + r.hintLeft, 50 + 40 + 20));
         EXPECT_EQ(form1->Panel3->height(), r.panelHeight);
         // A drag places them as well.
-        DragTo({35, 45});
+        Move({35, 45}, Qt::LeftButton, QPoint(r.pointerX, 505));
         EXPECT_EQ(form8->pos(), QPoint(100 + r.hintLeft + 5, 50 + 45 + 20));
     }
 }

@@ -54,8 +54,10 @@ void tolvane_ahk_gui_set_clipboard(const char* text) {
 }
 
 void tolvane_ahk_gui_message(const char* caption, const char* text) {
+    // Only a message that is recorded and not shown needs no display.
     const char* seam = std::getenv("TOLVANE_TEST_MESSAGES");
-    if (!seam || !*seam)
+    const char* shown = std::getenv("TOLVANE_TEST_SHOW_MESSAGES");
+    if (!seam || !*seam || (shown && *shown))
         ensureApp();
     tolvane::ShowMessage(caption, text);
 }

@@ -2,7 +2,9 @@
 
 #include "platform/files/KeySetFile.h"
 
+#include <QAbstractScrollArea>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QPalette>
 #include <QStyle>
@@ -211,11 +213,26 @@ MenuItem* PopupMenu::AddItem(const QString& caption, const QString& hint) {
 }
 
 void PopupMenu::AttachTo(QWidget* w) {
+    // No menu of the control's own; this one opens from the event itself (below).
     w->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) {
-        if (!actions().isEmpty())
-            popup(w->mapToGlobal(at));
-    });
+    w->installEventFilter(this);
+    // A memo's right click arrives at its viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        area->viewport()->installEventFilter(this);
+}
+
+bool PopupMenu::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::ContextMenu || !watched->isWidgetType())
+        return QMenu::eventFilter(watched, e);
+    // At the event's own screen place, as the window system reported it with the click: the
+    // toolkit's copy of where the window stands can be stale (just after a start, or after the
+    // window came back from its collapsed picture), and a place mapped through it lands the
+    // menu away from the pointer.
+    auto* request = static_cast<QContextMenuEvent*>(e);
+    if (!actions().isEmpty())
+        popup(request->globalPos());
+    request->accept();
+    return true;
 }
 
 } // namespace tolvane::ui

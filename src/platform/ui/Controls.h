@@ -234,8 +234,11 @@ public:
     explicit PopupMenu(QWidget* parent);
     MenuItem* AddItem(const QString& caption, const QString& hint = {});
     // Opens this menu (if it has entries) on a right click on `w`, in place of any menu of
-    // its own.
+    // its own, with its corner at the pointer.
     void AttachTo(QWidget* w);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 };
 
 // Colour from the classic 0x00BBGGRR value.

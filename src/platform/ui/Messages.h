@@ -5,10 +5,16 @@
 // Environment seam:
 //   TOLVANE_TEST_MESSAGES=FILE   every message appends "caption<TAB>text\n" to FILE (line
 //                                breaks in the text written as \n) and returns at once.
+//   TOLVANE_TEST_SHOW_MESSAGES=1 with TOLVANE_TEST_MESSAGES: each message is recorded as
+//                                above and then shown in its real box, which waits for OK as
+//                                it does for a user (tests that look at where the box opens).
 //   TOLVANE_TEST_PAUSE_SCALE=F   every pause lasts F times as long (0: none).
 #include <cstddef>
 #include <functional>
 #include <string>
+
+class QRect;
+class QWidget;
 
 namespace tolvane {
 
@@ -25,7 +31,21 @@ inline constexpr std::size_t MessageTextLimit = 1000;
 // Shows a modal message box with an OK button (or records it, see above), its text cut to
 // MessageTextLimit.
 // Without a QApplication the message goes to stderr.
+//
+// The box must never open where the user cannot reach it: a box under one of the program's
+// stay-on-top windows leaves a program that looks frozen. So it is transient for the window it
+// is about, centred on that window and inside its screen's work area, and itself stays on top
+// (raised again whenever another window of the program comes up or takes the focus while it is
+// shown). The window it is about: the window of ours the user works in (the active one), else
+// the main window (SetMessageMainWindow), else none (then it is centred on the screen).
 void ShowMessage(const std::string& caption, const std::string& text);
+
+// The window a box is about when the user works in none of ours; nullptr: none.
+void SetMessageMainWindow(QWidget* window);
+// Where a window of ours is on the screen. By default the toolkit's copy of its place; the
+// program gives its one source of a window's place, which the window system confirms.
+using WindowPlaceSource = std::function<QRect(QWidget& window)>;
+void SetMessageWindowPlace(WindowPlaceSource source);
 
 // Waits `seconds` (scaled by TOLVANE_TEST_PAUSE_SCALE); nothing else runs meanwhile.
 void Pause(double seconds);
