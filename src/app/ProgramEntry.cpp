@@ -269,6 +269,9 @@ int RunProgram(int argc, char** argv) {
                 editor::LoadClickedKey(*commandEditor, key);
             };
             clickLinks.wizardStep = [commandEditor] { commandEditor->form.Button28->OnClick(); };
+            clickLinks.setEditorKey = [commandEditor] {
+                return editor::ApplyEditorToKey(*commandEditor);
+            };
         }
         click = InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));
     });

@@ -1,6 +1,9 @@
 #include "core/TextPath.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -25,13 +28,24 @@ bool pathExists(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec)) && !ec;
 }
 
+// A key file names "caf\xe9.png" in Latin-1; the file system of this system spells the same
+// name "caf\xc3\xa9.png" in UTF-8.
+bool sameLetters(const std::string& entry, const std::string& name) {
+    bool beyondAscii = false;
+    for (const char c : entry)
+        beyondAscii = beyondAscii || static_cast<unsigned char>(c) >= 0x80;
+    return beyondAscii && FileSystemText(entry).compare(
+                              QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                              Qt::CaseInsensitive) == 0;
+}
+
 // The entry of `dir` whose name matches `name` without regard to case, first in name order.
 std::optional<std::string> matchInDirectory(const fs::path& dir, const std::string& name) {
     std::error_code ec;
     std::optional<std::string> best;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (iequalsAscii(entry, name) && (!best || entry < *best))
+        if ((iequalsAscii(entry, name) || sameLetters(entry, name)) && (!best || entry < *best))
             best = entry;
     }
     return best;
@@ -55,6 +69,30 @@ TextPathResult resolve(const std::string& text, const fs::path& startDir, const 
                        bool matchCase);
 
 } // namespace
+
+QString FileSystemText(const std::string& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::optional<std::string> KeyFileSpelling(const std::string& bytes, std::string* refused) {
+    const QString text = FileSystemText(bytes);
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            if (refused) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.unicode()));
+                *refused = code;
+            }
+            return std::nullopt;
+        }
+    }
+    const QByteArray latin1 = text.toLatin1();
+    return std::string(latin1.constData(), static_cast<size_t>(latin1.size()));
+}
 
 DriveLookup EnvironmentDrives() {
     return [](char letter) -> std::optional<std::string> {

@@ -132,8 +132,13 @@ bool editorHooks(ClickContext& ctx, int k) {
         return true;
     }
     if (editorMode) {
-        if (editor->RadioButton9->Checked())
-            editor->Button6->OnClick(); // sets the key the editor still holds
+        if (editor->RadioButton9->Checked()) {
+            // Sets the key the editor still holds; edits it did not take keep the editor there.
+            if (!ctx.links.setEditorKey)
+                editor->Button6->OnClick();
+            else if (!ctx.links.setEditorKey())
+                return false;
+        }
         editor->Edit1->SetText(number);
         if (ctx.links.loadKeyIntoEditor)
             ctx.links.loadKeyIntoEditor(k);

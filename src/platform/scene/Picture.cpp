@@ -26,6 +26,14 @@ std::uint64_t NextId() {
 
 } // namespace
 
+QImage DecodePicture(const std::string& data) {
+    QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
 std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, LoadStatus* status) {
     LoadStatus dummy;
     LoadStatus& st = status ? *status : dummy;
@@ -60,12 +68,7 @@ std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, Lo
                  : LoadStatus::Unreadable;
         return nullptr;
     }
-    QByteArray bytes =
-        QByteArray::fromRawData(data.bytes.data(), static_cast<qsizetype>(data.bytes.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image = reader.read();
+    QImage image = DecodePicture(data.bytes);
     if (image.isNull()) {
         st = LoadStatus::Undecodable;
         return nullptr;
