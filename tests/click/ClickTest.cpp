@@ -409,8 +409,9 @@ TEST_F(Click, TheCommandEditorsHooks) {
         EXPECT_EQ(form10->isVisible(), r.editorShown || r.wizard);
         if (r.editorShown) {
             EXPECT_EQ(form10->Edit1->Text(), r.setTakes == false ? "7" : "2");
-            if (r.setTakes != false)
+            if (r.setTakes != false) {
                 EXPECT_EQ(form10->Label2->Caption(), "1 to 10");
+            }
         }
         if (r.wizard) {
             EXPECT_EQ(form3->Edit1->Text(), "2");
