@@ -298,6 +298,9 @@ void installClickAndHover(SubsystemContexts& contexts) {
                 editor::LoadClickedKey(*commandEditor, key);
             };
             clickLinks.wizardStep = [commandEditor] { commandEditor->form.Button28->OnClick(); };
+            clickLinks.setEditorKey = [commandEditor] {
+                return editor::ApplyEditorToKey(*commandEditor);
+            };
         }
         contexts.click =
             InstallKeyClickHandlers(*Form1, *Form3, *Form1Scene, std::move(clickLinks));

@@ -115,6 +115,12 @@ std::optional<std::string> CheckCopyRange(const std::string& firstKeyText,
     return std::nullopt;
 }
 
+std::optional<std::string> FieldRangeRefusal(double v) {
+    if (!std::isfinite(v) || v < INT_MIN - 0.5 || v >= INT_MAX + 0.5)
+        return FormatNumber(v) + " does not fit a key file field";
+    return std::nullopt;
+}
+
 std::string AngleText(float degrees) {
     if (degrees == 0)
         return "0";
@@ -128,9 +134,8 @@ namespace {
 // A field the writer rounds: refused when it is no number or leaves the range the reader takes
 // back (it would be written as "inf" or as a wrapped number).
 int checkedRound(int k, const char* what, double v) {
-    if (!std::isfinite(v) || v < INT_MIN - 0.5 || v >= INT_MAX + 0.5)
-        throw std::runtime_error("key " + std::to_string(k) + ": the " + what + " " +
-                                 FormatNumber(v) + " does not fit a key file field");
+    if (const std::optional<std::string> why = FieldRangeRefusal(v))
+        throw std::runtime_error("key " + std::to_string(k) + ": the " + what + " " + *why);
     return RoundHalfEven(v);
 }
 
@@ -204,14 +209,14 @@ std::string RebuildFieldsLine(int k, const KeyReaderFields& reader) {
     int params[4] = {0, 0, 0, 0};
     if (shape == ShapeDisk) {
         auto* d = static_cast<scene::Disk*>(object);
-        params[0] = checkedRound(k, "inner radius", d->InnerRadius() * 100.0);
-        params[1] = checkedRound(k, "outer radius", d->OuterRadius() * 100.0);
+        params[0] = checkedRound(k, "inner radius", RadiusToField(d->InnerRadius()));
+        params[1] = checkedRound(k, "outer radius", RadiusToField(d->OuterRadius()));
         params[2] = checkedRound(k, "start angle", d->StartAngle());
         params[3] = checkedRound(k, "sweep angle", d->SweepAngle());
     } else if (shape == ShapeCylinder) {
         auto* c = static_cast<scene::Cylinder*>(object);
-        params[0] = checkedRound(k, "top radius", c->TopRadius() * 100.0);
-        params[1] = checkedRound(k, "bottom radius", c->BottomRadius() * 100.0);
+        params[0] = checkedRound(k, "top radius", RadiusToField(c->TopRadius()));
+        params[1] = checkedRound(k, "bottom radius", RadiusToField(c->BottomRadius()));
     }
 
     KeyFields(k, ColPositionX) = Cell(x);

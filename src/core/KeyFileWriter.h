@@ -49,6 +49,11 @@ std::optional<std::string> CheckCopyRange(const std::string& firstKeyText,
                                           const std::string& copyCountText,
                                           CopyRange* range = nullptr);
 
+// Why a whole-number field that the writer makes from a key's object (a position, a size, a
+// transparency, a radius in hundredths) cannot be written: no finite number, or outside the
+// range the reader takes back. Nothing when it fits.
+std::optional<std::string> FieldRangeRefusal(double value);
+
 // The text of an angle: shortest form that reads back as the same single-precision value,
 // "." as the decimal point whatever the locale ("30", "12.5", "3.5e-06").
 std::string AngleText(float degrees);

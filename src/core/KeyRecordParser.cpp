@@ -19,6 +19,23 @@ const std::string& lineAt(const std::vector<std::string>& lines, size_t index, i
 
 } // namespace
 
+std::optional<std::string> ScriptTypeRefusal(const std::string& scriptTypeLine) {
+    const std::string ext = scriptTypeLine.substr(0, 4);
+    if (ext.find_first_of(std::string("/\0", 2)) != std::string::npos)
+        return "the script type \"" + ext + "\" would name a file outside the work directory";
+    return std::nullopt;
+}
+
+std::optional<std::string> EndRecordPictureRefusal(const std::string& pictureLine, bool endRecord) {
+    if (endRecord && pictureLine != EndRecordPicture)
+        return std::string("the last record's picture line must stay \"") + EndRecordPicture +
+               "\": it ends the key file";
+    if (!endRecord && pictureLine == EndRecordPicture)
+        return std::string("the picture line \"") + EndRecordPicture +
+               "\" ends the key file: only the last record may have it";
+    return std::nullopt;
+}
+
 std::vector<KeyRecord> ParseKeyRecords(const std::vector<std::string>& lines, size_t firstLine) {
     std::vector<KeyRecord> records;
     size_t s = firstLine;
@@ -39,9 +56,8 @@ std::vector<KeyRecord> ParseKeyRecords(const std::vector<std::string>& lines, si
                  std::to_string(s + 4) + ") has " + std::to_string(r.fields.size()) +
                  " values, more than " + std::to_string(MaxColumns));
         r.scriptExt = r.scriptTypeLine.substr(0, 4);
-        if (r.scriptExt.find_first_of(std::string("/\0", 2)) != std::string::npos)
-            fail("the script type of record " + std::to_string(k) + " (line " +
-                 std::to_string(s + 5) + ") would name a file outside the work directory");
+        if (const std::optional<std::string> why = ScriptTypeRefusal(r.scriptTypeLine))
+            fail("record " + std::to_string(k) + " (line " + std::to_string(s + 5) + "): " + *why);
         size_t j = 0;
         if (lineAt(lines, s + 5, k) == ScriptBlockStart) {
             size_t i = s + 6;

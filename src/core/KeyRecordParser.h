@@ -2,6 +2,7 @@
 // The records of a key file, from line 15 on, up to and including the end record. Parsing is
 // pure: it checks the whole file before anything is stored or written, so a broken file never
 // leaves half a key set behind.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ struct KeyRecord {
     bool hasBlock = false; // the record carried a ">>>" ... "<<<" block
     bool isEnd = false;
 };
+
+// Why a record's script type line would be refused: its first four characters become the
+// extension of the key's script file in the work directory, so they must not name a file
+// outside it ("/" or a NUL byte). Nothing when it may stand.
+std::optional<std::string> ScriptTypeRefusal(const std::string& scriptTypeLine);
+
+// Why a record with this picture line cannot stand where it is: the end record's picture line
+// is what ends the key file, so the end record must keep it and no other record may take it.
+std::optional<std::string> EndRecordPictureRefusal(const std::string& pictureLine, bool endRecord);
 
 // Records from `firstLine` on. Throws KeyFileError(MsgRecordsFailed) when the file ends before
 // an end record, a block has no "<<<", there are more records than the key table holds, a

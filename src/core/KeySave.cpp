@@ -166,11 +166,18 @@ std::optional<std::string> settingsRefusal(const std::string& line) {
     return std::nullopt;
 }
 
-// The restart reads the saved file: text it would refuse is not saved, so that a slip in the
-// editor never leaves a key set that cannot start. The checks are start-up's own: the header
-// tag, the settings line's window boxes, the records, and every key's fields through the
-// scene builder's number checks on the rolling row the reader keeps.
-std::optional<std::string> refusedText(const std::string& text) {
+void sendSettingKeys(const std::string& keySetName, const char* valueName) {
+    const std::string keys = RegReadString(KeySetKey(keySetName), valueName, HKEY_CURRENT_USER);
+    if (!keys.empty())
+        SendKeys(keys, true);
+}
+
+} // namespace
+
+// The checks are start-up's own: the header tag, the settings line's window boxes, the records,
+// and every key's fields through the scene builder's number checks on the rolling row the
+// reader keeps.
+std::optional<std::string> KeyFileTextRefusal(const std::string& text) {
     const std::vector<std::string> lines = SplitKeyFileLines(text);
     if (lines.size() < static_cast<size_t>(HeaderLineCount))
         return "error, not saved: the text has fewer than 15 header lines";
@@ -200,14 +207,6 @@ std::optional<std::string> refusedText(const std::string& text) {
     }
     return std::nullopt;
 }
-
-void sendSettingKeys(const std::string& keySetName, const char* valueName) {
-    const std::string keys = RegReadString(KeySetKey(keySetName), valueName, HKEY_CURRENT_USER);
-    if (!keys.empty())
-        SendKeys(keys, true);
-}
-
-} // namespace
 
 fs::path KeyFileBackupPath(const fs::path& path) {
     fs::path backup = path;
@@ -278,7 +277,7 @@ SaveRestartContext SaveContextOf(const TForm1& form1) {
 std::optional<std::string> SaveTextAndRestart(const SaveRestartContext& context,
                                               const std::string& memoText) {
     if (!memoText.empty()) {
-        if (std::optional<std::string> refused = refusedText(memoText))
+        if (std::optional<std::string> refused = KeyFileTextRefusal(memoText))
             return refused;
         // Known before the scripts are told to quit: they keep running when nothing will
         // restart them.

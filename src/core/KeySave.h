@@ -27,6 +27,11 @@ struct ScreenInfo;
 std::optional<std::string> SaveKeyFileText(const std::filesystem::path& path,
                                            const std::string& text);
 
+// The save's check: why the restart would refuse `text` as its key file ("error, not saved:
+// ..."), or nothing. Text it would refuse is not saved, so that a slip in an editor never
+// leaves a key set that cannot start.
+std::optional<std::string> KeyFileTextRefusal(const std::string& text);
+
 // The backup name of a key file: the file name plus ".bak".
 std::filesystem::path KeyFileBackupPath(const std::filesystem::path& path);
 

@@ -1,14 +1,66 @@
 #include "core/KeySetCopy.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace tolvane {
 namespace {
 
-std::string failure(const std::string& what, const fs::path& path, const std::error_code& ec) {
-    return what + " " + path.string() + ": " + ec.message();
+std::string failure(const std::string& what, const fs::path& path, const std::string& why) {
+    return what + " " + path.string() + ": " + why;
+}
+
+std::string sourceRefusal(const fs::path& source, const FileBytes& read, KeySetFileKind kind) {
+    switch (read.status) {
+    case FileReadStatus::Missing:
+        return "no file " + source.string();
+    case FileReadStatus::NotAFile:
+        return source.string() + " is not a regular file";
+    case FileReadStatus::TooLarge:
+        return source.string() + " is larger than " +
+               std::to_string(KeySetFileLimit(kind) / (1024 * 1024)) +
+               " MB, the most a key set's file of its kind may hold";
+    case FileReadStatus::Ok:
+    case FileReadStatus::Unreadable:
+        break;
+    }
+    return "cannot read " + read.why;
+}
+
+// Writes `bytes` to a file that this call creates (never through a link or over a file) and
+// forces it to the disk, so a full disk shows here and not after the rename. The system's
+// reason when it fails.
+std::optional<std::string> writeNewFile(const fs::path& file, const std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::string(std::strerror(errno));
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
+            ::close(fd);
+            return why;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        return why;
+    }
+    if (::close(fd) != 0)
+        return std::string(std::strerror(errno));
+    return std::nullopt;
 }
 
 } // namespace
@@ -34,17 +86,24 @@ std::string ChosenFileName(const std::string& path) {
 }
 
 std::optional<std::string> CopyIntoFolder(const fs::path& source, const fs::path& folder,
-                                          const std::string& name) {
+                                          const std::string& name, KeySetFileKind kind,
+                                          const CopyCheck& check) {
     if (std::optional<std::string> bad = CheckKeySetFileName(name))
         return bad;
+    // Read whole with the limit of its kind: a pipe, a device or a file of gigabytes never
+    // comes in, and the bytes checked are the bytes written.
+    const FileBytes read = ReadKeySetFile(source, kind);
+    if (!read.ok())
+        return sourceRefusal(source, read, kind);
+    if (check)
+        if (std::optional<std::string> refused = check(read.bytes))
+            return refused;
     std::error_code ec;
-    if (!fs::is_regular_file(source, ec))
-        return "no file " + source.string();
     if (!fs::is_directory(folder, ec)) {
         if (fs::exists(fs::symlink_status(folder, ec)))
             return folder.string() + " is no folder";
         if (!fs::create_directories(folder, ec) && ec)
-            return failure("cannot make the folder", folder, ec);
+            return failure("cannot make the folder", folder, ec.message());
     }
     const fs::path destination = folder / name;
     if (fs::exists(destination, ec) && fs::equivalent(source, destination, ec))
@@ -53,17 +112,17 @@ std::optional<std::string> CopyIntoFolder(const fs::path& source, const fs::path
         return destination.string() + " is a folder";
 
     const fs::path temporary = folder / ("." + name + ".tolvane-copy");
-    fs::remove(temporary, ec);
-    if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec)) {
+    fs::remove(temporary, ec); // a leftover (or a link planted there) goes, never followed
+    if (std::optional<std::string> why = writeNewFile(temporary, read.bytes)) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return failure("cannot copy to", destination, ec);
+        return failure("cannot copy to", destination, *why);
     }
-    fs::rename(temporary, destination, ec);
-    if (ec) {
+    if (::rename(temporary.c_str(), destination.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return failure("cannot copy to", destination, ec);
+        return failure("cannot copy to", destination, why);
     }
     return std::nullopt;
 }

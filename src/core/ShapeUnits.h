@@ -31,4 +31,12 @@ constexpr double PositionToField(double coordinate) {
     return coordinate * PositionFieldUnit;
 }
 
+// A disk's or cylinder's radius field (hundredths) as the scene object's radius, and back.
+constexpr float RadiusFromField(double field) {
+    return static_cast<float>(field / 100.0);
+}
+constexpr double RadiusToField(float radius) {
+    return static_cast<double>(radius) * 100.0;
+}
+
 } // namespace tolvane

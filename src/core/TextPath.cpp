@@ -2,7 +2,10 @@
 
 #include "platform/files/CaseMatchedPath.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -11,6 +14,17 @@ namespace fs = std::filesystem;
 
 namespace tolvane {
 namespace {
+
+// A key file names "caf\xe9.png" in Latin-1; the file system of this system spells the same
+// name "caf\xc3\xa9.png" in UTF-8.
+bool sameLetters(const std::string& entry, const std::string& name) {
+    bool beyondAscii = false;
+    for (const char c : entry)
+        beyondAscii = beyondAscii || static_cast<unsigned char>(c) >= 0x80;
+    return beyondAscii && FileSystemText(entry).compare(
+                              QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                              Qt::CaseInsensitive) == 0;
+}
 
 std::vector<std::string> components(const std::string& rest) {
     std::vector<std::string> parts;
@@ -30,6 +44,30 @@ TextPathResult resolve(const std::string& text, const fs::path& startDir, const 
                        bool matchCase);
 
 } // namespace
+
+QString FileSystemText(const std::string& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::optional<std::string> KeyFileSpelling(const std::string& bytes, std::string* refused) {
+    const QString text = FileSystemText(bytes);
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            if (refused) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.unicode()));
+                *refused = code;
+            }
+            return std::nullopt;
+        }
+    }
+    const QByteArray latin1 = text.toLatin1();
+    return std::string(latin1.constData(), static_cast<size_t>(latin1.size()));
+}
 
 DriveLookup EnvironmentDrives() {
     return [](char letter) -> std::optional<std::string> {
@@ -90,7 +128,7 @@ TextPathResult resolve(const std::string& text, const fs::path& startDir, const 
     if (!matchCase || EntryExists(exact) || parts.empty())
         return {exact, {}};
 
-    return {MatchPathCase(base, parts), {}};
+    return {MatchPathCase(base, parts, sameLetters), {}};
 }
 
 } // namespace

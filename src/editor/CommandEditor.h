@@ -82,8 +82,9 @@ std::shared_ptr<CommandEditor> InstallCommandEditor(TForm10& form, CommandEditor
 void FormCreate(CommandEditor& ed);
 // On hide and resize: "rememberpos" 1, "Left" and "Top".
 void StorePlace(const CommandEditor& ed);
-// Closing: AutoSave, then the wizard and the click mode back to their start.
-void FormClose(CommandEditor& ed);
+// Closing: AutoSave, then the wizard and the click mode back to their start. False when the
+// AutoSave did not take every edit: the window then stays open on the key, nothing reset.
+bool FormClose(CommandEditor& ed);
 // One pair of drag handlers serves all seven surfaces.
 void DragMouseDown(CommandEditor& ed, int button, int x, int y);
 void DragMouseMove(CommandEditor& ed, int buttons, int x, int y);
@@ -106,12 +107,16 @@ void Button29Click(CommandEditor& ed); // "L"
 // ---- Applying a key ------------------------------------------------------------------------
 // A text that ends in a 3- or 4-character extension ("click.wav", "photo.jpeg").
 bool ExtensionTest(const std::string& text);
-// Set: validates every value, then writes the key table and the scene for the key in
-// `Edit1`. Shows "error, xxx" (and why) and stores nothing when a value is refused.
-void Button6Click(CommandEditor& ed);
+// Set: validates every value with the checks the save makes, then writes the key table and
+// the scene for the key in `Edit1`. Shows "error, xxx" (and why) and stores nothing when a
+// value is refused; a picture or mesh that does not load has its own message and the key
+// keeps its own. Returns whether every value of the editor is now the key's.
+bool ApplyEditorToKey(CommandEditor& ed);
+void Button6Click(CommandEditor& ed); // the five "Set" buttons
 // Set for the key shown, when it was loaded completely and its picture and sound paths end
-// in an extension.
-void AutoSave(CommandEditor& ed);
+// in an extension. False when that Set did not take every edit: the caller then stays on the
+// key, with the edits in the editor.
+bool AutoSave(CommandEditor& ed);
 void ScrollBar1Change(CommandEditor& ed);
 void ScrollBar4Change(CommandEditor& ed);
 void ScrollBar5Change(CommandEditor& ed);
@@ -147,6 +152,10 @@ std::filesystem::path StartDirOf(const CommandEditor& ed);
 std::optional<int> EditedKeyNumber(const CommandEditor& ed);
 int ShapeKindOfKey(int key); // 1..6, else 0
 void ShowPage(TForm10& form, int shapeKind);
+// What a picture chosen for a key must be before it is copied: one that decodes.
+std::optional<std::string> PictureCopyCheck(const std::string& bytes);
+// The reason for a text the key file cannot hold: `what` holds `character` ("U+20AC").
+std::string KeyFileCannotHold(const std::string& what, const std::string& character);
 } // namespace detail
 
 } // namespace tolvane::editor

@@ -85,13 +85,17 @@ void StorePlace(const CommandEditor& ed) {
                         false);
 }
 
-void FormClose(CommandEditor& ed) {
+bool FormClose(CommandEditor& ed) {
     TForm10& f = ed.form;
-    ui::RunGuarded([&] { AutoSave(ed); });
+    bool applied = true;
+    ui::RunGuarded([&] { applied = AutoSave(ed); });
+    if (!applied)
+        return false; // the message has said why; the edits stay in view
     f.CheckBox4->SetChecked(false);
     f.Edit19->SetText("1");
     f.RadioButton10->SetChecked(true);
     ed.MultiPictureState = 1;
+    return true;
 }
 
 void DragMouseDown(CommandEditor& ed, int button, int x, int y) {
@@ -142,7 +146,7 @@ std::shared_ptr<CommandEditor> InstallCommandEditor(TForm10& form, CommandEditor
 
     f.OnHide = [ed] { StorePlace(*ed); };
     f.OnResize = [ed] { StorePlace(*ed); };
-    f.OnClose = on(FormClose);
+    f.OnClose = [ed] { ed->form.KeepOpen = !FormClose(*ed); };
     auto press = [ed](const ui::MouseArgs& a) { DragMouseDown(*ed, a.Button, a.X, a.Y); };
     auto move = [ed](const ui::MouseArgs& a) {
         DragMouseMove(*ed, static_cast<int>(a.Buttons), a.X, a.Y);

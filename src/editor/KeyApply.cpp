@@ -1,9 +1,14 @@
 // Applying the command editor to a key: Set, AutoSave, the live sliders and "Reload Save and
-// Restart prog". Set checks every value before it stores one, so a refused value leaves the
-// key as it was; only the picture, which can fail to load after the checks, has its own
-// message and leaves the rest of the Set in place.
+// Restart prog". Set checks every value before it stores one, with the checks the save makes
+// on the key file it writes, so a key Set accepted never blocks a save and a refused value
+// leaves the key as it was. Only the picture and the mesh, which can fail to load after the
+// checks, have their own messages: the key keeps its own picture or mesh and takes the rest.
+// Set tells its callers whether every value of the editor is now the key's, so that nothing
+// leaves a key whose edits did not all reach it.
+#include "core/KeyFileWriter.h"
 #include "core/KeyRecordParser.h"
 #include "core/KeyTable.h"
+#include "core/ShapeUnits.h"
 #include "core/TextPath.h"
 #include "core/WholeNumber.h"
 #include "editor/CommandEditor.h"
@@ -12,6 +17,7 @@
 #include "platform/ui/Messages.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tolvane::editor {
 
@@ -27,6 +33,16 @@ class Refused : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The key file holds Latin-1 text: a character beyond it would come back as "?".
+void latin1(const QString& text, const std::string& what) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.unicode()));
+            throw Refused(detail::KeyFileCannotHold(what, code));
+        }
+}
 
 void noLineBreak(const std::string& text, const std::string& what) {
     if (text.find_first_of("\r\n") != std::string::npos)
@@ -54,6 +70,18 @@ double number(const ui::Edit* edit, const std::string& what) {
     return *v;
 }
 
+// A radius in hundredths, as the writer will write it back from the object.
+void radius(const ui::Edit* edit, const std::string& what) {
+    if (const std::optional<std::string> why =
+            FieldRangeRefusal(RadiusToField(RadiusFromField(number(edit, what)))))
+        throw Refused(what + " " + *why);
+}
+
+void keyFileRule(const std::optional<std::string>& why) {
+    if (why)
+        throw Refused(*why);
+}
+
 // The memo as a script block in its file form: ">>>", the lines, "<<<", each followed by
 // CR LF. The empty last line that loading shows is not part of it.
 std::string scriptBlockOf(const ui::Memo& memo) {
@@ -72,8 +100,10 @@ std::string scriptBlockOf(const ui::Memo& memo) {
             throw Refused("script line " + std::to_string(i + 1) + " is " + ScriptBlockEnd +
                           ", which would end the script there");
     std::string block;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
+        noLineBreak(line, "a script line");
         block += line + "\r\n";
+    }
     return block;
 }
 
@@ -84,9 +114,58 @@ struct EditorValues {
     std::string picture, sound, scriptType, script;
 };
 
+// Every text Set would store, with the name a message gives it; the shape's own only for
+// keys of that shape.
+std::vector<std::pair<QString, std::string>> storedTexts(const TForm10& f, int kind) {
+    std::vector<std::pair<QString, std::string>> texts = {
+        {f.Edit1->text(), "the key number"},
+        {f.Memo2->toPlainText(), "the picture path"},
+        {f.Memo4->toPlainText(), "the sound path"},
+        {f.Edit2->text(), "the script type"},
+        {f.Memo5->toPlainText(), "the script"},
+        {f.Edit10->text(), "Keygroup"},
+        {f.Edit4->text(), "Push>Scale"},
+        {f.Edit5->text(), "Push>Pitch"},
+        {f.Edit6->text(), "Push>Turn"},
+        {f.Edit7->text(), "RepeatKeyFreq"},
+        {f.Edit8->text(), "Hidegroup"},
+        {f.Edit9->text(), "Showgroup"},
+    };
+    const auto add = [&texts](const ui::Edit* e, const char* what) {
+        texts.emplace_back(e->text(), what);
+    };
+    switch (kind) {
+    case ShapePlane:
+        add(f.Edit3, "Transparency");
+        add(f.Edit11, "XTiles");
+        add(f.Edit12, "YTiles");
+        break;
+    case ShapeDisk:
+        add(f.Edit3, "Transparency");
+        add(f.Edit13, "InnerRadius");
+        add(f.Edit14, "OuterRadius");
+        add(f.Edit15, "StartAngle");
+        add(f.Edit16, "SweepAngle");
+        break;
+    case ShapeCylinder:
+        add(f.Edit17, "TopRadius");
+        add(f.Edit18, "BottomRadius");
+        break;
+    case ShapeActor:
+        add(f.Edit20, "the mesh path");
+        break;
+    default:
+        break;
+    }
+    return texts;
+}
+
 EditorValues checkedValues(const CommandEditor& ed) {
     const TForm10& f = ed.form;
     EditorValues v;
+    const std::optional<int> shown = ParseWholeNumber(f.Edit1->Text());
+    for (const auto& [text, what] : storedTexts(f, shown ? detail::ShapeKindOfKey(*shown) : 0))
+        latin1(text, what);
     const std::string typed = f.Edit1->Text();
     const std::optional<int> k = ParseWholeNumber(typed);
     if (!k)
@@ -100,10 +179,12 @@ EditorValues checkedValues(const CommandEditor& ed) {
     v.kind = detail::ShapeKindOfKey(v.key);
     v.picture = EditedPicturePath(f);
     noLineBreak(v.picture, "the picture path");
+    keyFileRule(EndRecordPictureRefusal(v.picture, v.key == RecordCount));
     v.sound = EditedSoundPath(f);
     noLineBreak(v.sound, "the sound path");
     v.scriptType = f.Edit2->Text();
     noLineBreak(v.scriptType, "the script type");
+    keyFileRule(ScriptTypeRefusal(v.scriptType));
     v.script = scriptBlockOf(*f.Memo5);
     fieldText(f.Edit10->Text(), "Keygroup");
     fieldText(f.Edit8->Text(), "Hidegroup");
@@ -126,8 +207,8 @@ EditorValues checkedValues(const CommandEditor& ed) {
         whole(f.Edit16, "SweepAngle");
         break;
     case ShapeCylinder:
-        number(f.Edit17, "TopRadius");
-        number(f.Edit18, "BottomRadius");
+        radius(f.Edit17, "TopRadius");
+        radius(f.Edit18, "BottomRadius");
         break;
     case ShapeActor:
         fieldText(f.Edit20->Text(), "the mesh path");
@@ -176,7 +257,9 @@ void applyTransparency(TForm10& f, int k, scene::Object* object) {
     setAlpha(object, f.ScrollBar1->Position());
 }
 
-void applyMesh(CommandEditor& ed, int k) {
+// The mesh's polygon mode, then its file: a mesh that does not load (an empty path among
+// them) keeps the key's own file. Whether the file in `Edit20` is now the key's.
+bool applyMesh(CommandEditor& ed, int k) {
     TForm10& f = ed.form;
     const int mode = f.RadioButton11->Checked()   ? 1
                      : f.RadioButton12->Checked() ? 2
@@ -191,8 +274,11 @@ void applyMesh(CommandEditor& ed, int k) {
                                        : scene::PolygonMode::Points);
     }
     const std::string mesh = f.Edit20->Text();
-    if (actor && !mesh.empty()) {
-        std::string error;
+    std::string error;
+    if (mesh.find_first_not_of(" \t") == std::string::npos) {
+        // The next start would build the key without a mesh: the key would be gone.
+        error = "the mesh path is empty";
+    } else if (actor) {
         const TextPathResult path = ResolveTextPath(mesh, detail::StartDirOf(ed));
         std::error_code ec;
         if (!path.ok())
@@ -201,16 +287,22 @@ void applyMesh(CommandEditor& ed, int k) {
             error = "no mesh file " + path.path.string();
         else if (!actor->LoadFromFile(path.path, &error) && error.empty())
             error = "cannot load " + path.path.string();
-        if (!error.empty()) {
-            ShowMessage(ProgramCaption(), std::string(MsgMesh) + "\n" + error);
-            return;
-        }
+    }
+    if (!error.empty()) {
+        ShowMessage(ProgramCaption(),
+                    std::string(MsgMesh) + "\n" + error + "; the key keeps " +
+                        (KeyFields(k, ColShapeParam2).Text().empty()
+                             ? std::string("no mesh")
+                             : "the mesh " + KeyFields(k, ColShapeParam2).Text()));
+        return mesh == KeyFields(k, ColShapeParam2).Text();
     }
     KeyFields(k, ColShapeParam2) = Cell(mesh);
     f.Label21->SetCaption(mesh);
+    return true;
 }
 
-void applyShape(CommandEditor& ed, const EditorValues& v) {
+// Whether every shape value of the editor is now the key's.
+bool applyShape(CommandEditor& ed, const EditorValues& v) {
     TForm10& f = ed.form;
     const int k = v.key;
     switch (v.kind) {
@@ -246,20 +338,21 @@ void applyShape(CommandEditor& ed, const EditorValues& v) {
         KeyFields(k, ColShapeParam1) = Cell(f.Edit17->Text());
         KeyFields(k, ColShapeParam2) = Cell(f.Edit18->Text());
         if (scene::Cylinder* c = KeyCylinders[k]) {
-            c->SetTopRadius(static_cast<float>(*ParseNumber(f.Edit17->Text()) / 100));
-            c->SetBottomRadius(static_cast<float>(*ParseNumber(f.Edit18->Text()) / 100));
+            c->SetTopRadius(RadiusFromField(*ParseNumber(f.Edit17->Text())));
+            c->SetBottomRadius(RadiusFromField(*ParseNumber(f.Edit18->Text())));
         }
         break;
     }
     case ShapeActor:
-        applyMesh(ed, k);
-        break;
+        return applyMesh(ed, k);
     default:
         break;
     }
+    return true;
 }
 
-void applyEditor(CommandEditor& ed) {
+// Set; whether every value of the editor is now the key's.
+bool applyEditor(CommandEditor& ed) {
     const EditorValues v = checkedValues(ed);
     TForm10& f = ed.form;
     const int k = v.key;
@@ -278,7 +371,9 @@ void applyEditor(CommandEditor& ed) {
     f.GroupBox3->setTitle(ui::FromBytes(v.scriptType));
     KeyLines(k, LineScriptBlock) = v.script;
 
-    applyShape(ed, v);
+    // The picture the user chose is lost only when it differs from the key's own.
+    bool complete = !pictureError || v.picture == KeyLines(k, 9);
+    complete = applyShape(ed, v) && complete;
 
     KeyFields(k, ColKeygroup) = Cell(f.Edit10->Text());
     KeyFields(k, ColPushScale) = Cell(f.Edit4->Text());
@@ -291,6 +386,7 @@ void applyEditor(CommandEditor& ed) {
     if (pictureError)
         ShowMessage(ProgramCaption(), std::string(MsgPicture) + "\n" + *pictureError +
                                           "; the key keeps its picture, its other values are set");
+    return complete;
 }
 
 // The disk slider `slider` of column `column`: its edit shows the position; the column and
@@ -331,24 +427,29 @@ bool ExtensionTest(const std::string& text) {
     return at(4) == '.' || at(5) == '.';
 }
 
-void Button6Click(CommandEditor& ed) {
+bool ApplyEditorToKey(CommandEditor& ed) {
     try {
-        applyEditor(ed);
+        return applyEditor(ed);
     } catch (const std::exception& e) {
         ShowMessage(ProgramCaption(), std::string(MsgSet) + "\n" + e.what());
     }
+    return false;
 }
 
-void AutoSave(CommandEditor& ed) {
+void Button6Click(CommandEditor& ed) {
+    ApplyEditorToKey(ed);
+}
+
+bool AutoSave(CommandEditor& ed) {
     const TForm10& f = ed.form;
     if (!f.CheckBox1->Checked() || !ExtensionTest(EditedPicturePath(f)) ||
         !ExtensionTest(EditedSoundPath(f)))
-        return;
+        return true;
     // Only the key the controls hold: a number typed or a failed load applies nothing.
     const std::optional<int> k = ParseWholeNumber(f.Edit1->Text());
     if (ed.ShownKey == 0 || k != ed.ShownKey)
-        return;
-    Button6Click(ed);
+        return true;
+    return ApplyEditorToKey(ed);
 }
 
 void ScrollBar1Change(CommandEditor& ed) {
@@ -386,8 +487,9 @@ void Button9Click(CommandEditor& ed) {
     ed.form.Button9->setText(QStringLiteral("Wait"));
     bool restarted = false;
     ui::RunGuarded([&] {
-        AutoSave(ed);
-        restarted = ed.links.reloadSaveRestart && ed.links.reloadSaveRestart();
+        // Edits that did not all reach the key stay in the editor, unsaved.
+        if (AutoSave(ed))
+            restarted = ed.links.reloadSaveRestart && ed.links.reloadSaveRestart();
     });
     // A run that stopped has said why; the button is usable again.
     if (!restarted)

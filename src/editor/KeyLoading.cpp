@@ -185,7 +185,8 @@ void Button7Click(CommandEditor& ed) {
         const int shown = keyNumber(ed.form.Edit1->Text(), "the key number");
         const int first = firstKey(ed);
         const int last = lastKey(ed);
-        AutoSave(ed);
+        if (!AutoSave(ed))
+            return; // the edits stay with their key
         int n = shown - 1;
         if (n < first)
             n = last;
@@ -200,7 +201,8 @@ void Button8Click(CommandEditor& ed) {
         const int shown = keyNumber(ed.form.Edit1->Text(), "the key number");
         const int first = firstKey(ed);
         const int last = lastKey(ed);
-        AutoSave(ed);
+        if (!AutoSave(ed))
+            return; // the edits stay with their key
         int n = shown + 1;
         if (n > last || n < first)
             n = first;

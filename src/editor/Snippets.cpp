@@ -81,7 +81,14 @@ std::string multiPictureLine(const CommandEditor& ed, const char* type, const st
 // The picture of one wizard entry, copied into "1 pictures"; its name, or why there is none.
 std::optional<std::string> wizardPicture(CommandEditor& ed, const std::string& chosen,
                                          std::string* why) {
-    const std::string name = ChosenFileName(chosen);
+    std::string character;
+    const std::optional<std::string> spelled = KeyFileSpelling(ChosenFileName(chosen), &character);
+    if (!spelled) {
+        *why = detail::KeyFileCannotHold("the file name", character);
+        return std::nullopt;
+    }
+    // The copy is named as the entry names it, in the key file's spelling.
+    const std::string& name = *spelled;
     if (const std::optional<std::string> bad = CheckKeySetFileName(name)) {
         *why = *bad;
         return std::nullopt;
@@ -97,7 +104,9 @@ std::optional<std::string> wizardPicture(CommandEditor& ed, const std::string& c
     const fs::path startDir = detail::StartDirOf(ed);
     const TextPathResult folder = ResolveTextPath("1 pictures", startDir);
     const std::optional<std::string> failed =
-        folder.ok() ? CopyIntoFolder(fs::path(chosen), folder.path, name) : folder.error;
+        folder.ok() ? CopyIntoFolder(fs::path(chosen), folder.path, name, KeySetFileKind::Picture,
+                                     detail::PictureCopyCheck)
+                    : folder.error;
     if (failed) {
         *why = *failed;
         return std::nullopt;
@@ -117,7 +126,15 @@ void SnippetButtonClick(CommandEditor& ed, const std::string& caption) {
             const std::optional<std::string> chosen = choose(ed);
             if (!chosen)
                 return; // a cancel inserts nothing, also after an earlier choice
-            values.file = *chosen;
+            // The memo shows it as the file system spells it; the key file holds it in its
+            // own spelling or not at all.
+            std::string character;
+            const std::optional<std::string> spelled = KeyFileSpelling(*chosen, &character);
+            if (!spelled) {
+                refuse(detail::KeyFileCannotHold("the path", character));
+                return;
+            }
+            values.file = *spelled;
         }
         InsertSnippetBlock(*ed.form.Memo5, ExpandSnippet(*snippet, values));
     } catch (const std::exception& e) {

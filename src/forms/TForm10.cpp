@@ -48,6 +48,7 @@ ui::ScrollBar* scrollBar(QWidget* parent, int left, int top, int width, int min,
     auto* s = new ui::ScrollBar(parent);
     Place(s, left, top, width, 17);
     s->setRange(min, max);
+    s->setPageStep(5); // a click beside the thumb
     return s;
 }
 
@@ -119,7 +120,6 @@ TForm10::TForm10(ui::PopupMenu* editMenu, ui::PopupMenu* emptyMenu, QWidget* par
     Label3 = MakeLabel(Panel4, "     0 to 255\n[Transparency]", 112, 8);
     Edit3 = edit(Panel4, "", 128, 40, "Transparency");
     ScrollBar1 = scrollBar(Panel4, 110, 72, 80, 0, 255);
-    ScrollBar1->setPageStep(5);
     ScrollBar1->SetPosition(125);
     Label4 = MakeLabel(Panel4, "[Push>Scale]", 204, 24);
     Edit4 = edit(Panel4, "", 216, 40, "Push>Scale");

@@ -136,8 +136,13 @@ bool editorHooks(ClickContext& ctx, int k) {
         return true;
     }
     if (editorMode) {
-        if (autoSet->Checked())
-            editor->Button6->OnClick(); // sets the key the editor still holds
+        if (autoSet->Checked()) {
+            // Sets the key the editor still holds; edits it did not take keep the editor there.
+            if (!ctx.links.setEditorKey)
+                editor->Button6->OnClick();
+            else if (!ctx.links.setEditorKey())
+                return false;
+        }
         editor->Edit1->SetText(number);
         if (ctx.links.loadKeyIntoEditor)
             ctx.links.loadKeyIntoEditor(k);

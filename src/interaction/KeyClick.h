@@ -70,6 +70,10 @@ struct ClickLinks {
     std::function<void()> wizardStep;
     // Loads key k into the command editor (LoadKeyIntoEditor).
     std::function<void(int key)> loadKeyIntoEditor;
+    // AutoSet: applies the command editor to the key it holds (its Set); false when that key
+    // did not take every edit, and the click then leaves the editor on it. Empty: the editor's
+    // Set button is pressed and the click goes on.
+    std::function<bool()> setEditorKey;
 
     // The screen pointer. By default QCursor.
     std::function<QPoint()> cursorPos;

@@ -332,6 +332,9 @@ TEST_F(Click, TheCommandEditorsHooks) {
         bool editorMode, wizard, autoSet, pickPicture;
         std::vector<std::string> calls;
         bool editorShown, soundAndScript;
+        // AutoSet's Set: nothing (the Set button is pressed), or whether the held key took
+        // every edit.
+        std::optional<bool> setTakes = std::nullopt;
     } rows[] = {
         {"a wizard step is all the click does", true, true, false, false, {"wizard"}, false, false},
         {"editor mode loads the key", true, false, false, false, {"load 2"}, true, true},
@@ -343,6 +346,24 @@ TEST_F(Click, TheCommandEditorsHooks) {
          {"set", "load 2"},
          true,
          true},
+        {"AutoSet's Set takes every edit: the clicked key loads",
+         true,
+         false,
+         true,
+         false,
+         {"set", "load 2"},
+         true,
+         true,
+         true},
+        {"AutoSet's Set refused: the editor stays on the held key",
+         true,
+         false,
+         true,
+         false,
+         {"set"},
+         true,
+         true,
+         false},
         {"outside editor mode the editor hides, the picture choice still opens",
          false,
          false,
@@ -366,6 +387,13 @@ TEST_F(Click, TheCommandEditorsHooks) {
         other.y = 2;
         scene::Object* grouped = AddKey(3, other);
         form10->Button6->OnClick = [this] { calls.push_back("set"); };
+        ctx->links.setEditorKey = {};
+        if (r.setTakes)
+            ctx->links.setEditorKey = [this, takes = *r.setTakes] {
+                calls.push_back("set");
+                return takes;
+            };
+        form10->Edit1->SetText("7");
         form10->Button1->OnClick = [this] { calls.push_back("picture"); };
         form10->Button3->OnClick = [this] { calls.push_back("sound"); };
         form3->RadioButton21->SetChecked(r.editorMode);
@@ -380,8 +408,10 @@ TEST_F(Click, TheCommandEditorsHooks) {
         EXPECT_EQ(calls, r.calls);
         EXPECT_EQ(form10->isVisible(), r.editorShown || r.wizard);
         if (r.editorShown) {
-            EXPECT_EQ(form10->Edit1->Text(), "2");
-            EXPECT_EQ(form10->Label2->Caption(), "1 to 10");
+            EXPECT_EQ(form10->Edit1->Text(), r.setTakes == false ? "7" : "2");
+            if (r.setTakes != false) {
+                EXPECT_EQ(form10->Label2->Caption(), "1 to 10");
+            }
         }
         if (r.wizard) {
             EXPECT_EQ(form3->Edit1->Text(), "2");

@@ -21,6 +21,7 @@ struct TempTree : ::testing::Test {
         std::ofstream(root / "start" / "1 Pictures" / "Key1.PNG") << "x";
         std::ofstream(root / "start" / "1 Pictures" / "exact.png") << "x";
         std::ofstream(root / "start" / "1 Pictures" / "EXACT.png") << "x";
+        std::ofstream(root / "start" / "1 Pictures" / "caf\xC3\xA9.png") << "x"; // UTF-8
         std::ofstream(root / "cdrive" / "Program Files" / "AutoHotkey" / "AutoHotkey.exe") << "x";
     }
     void TearDown() override { fs::remove_all(root); }
@@ -43,6 +44,10 @@ TEST_F(TempTree, ResolvesLikeTheSystemTheKeySetWasMadeOn) {
         {"1 Pictures\\exact.png", start / "1 Pictures" / "exact.png"},
         {"1 pictures\\Exact.png", start / "1 Pictures" / "EXACT.png"}, // first in name order
         {"1 pictures\\new.png", start / "1 Pictures" / "new.png"},     // to be made
+        // The key file's Latin-1 name finds the file system's UTF-8 spelling of it.
+        {"1 pictures\\caf\xE9.png", start / "1 Pictures" / "caf\xC3\xA9.png"},
+        {"1 pictures\\CAF\xC9.PNG", start / "1 Pictures" / "caf\xC3\xA9.png"},
+        {"1 pictures\\caf\xE8.png", start / "1 Pictures" / "caf\xE8.png"}, // another letter
         {"nothere\\Key1.png", start / "nothere" / "Key1.png"},
         {(start / "1 PICTURES/KEY1.png").string(), start / "1 Pictures" / "Key1.PNG"},
         {"c:\\program files\\autohotkey\\AUTOHOTKEY.EXE",

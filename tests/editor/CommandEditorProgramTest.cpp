@@ -67,7 +67,8 @@ KeySpec Key(const std::string& picture, const std::string& x, const std::string&
 // answers, in order.
 class EditorSession {
 public:
-    explicit EditorSession(const std::vector<std::string>& picks, const Env& env = {}) {
+    explicit EditorSession(const std::vector<std::string>& picks, const Env& env = {},
+                           const std::vector<KeySpec>& moreKeys = {}) {
         for (const auto& [name, value] : env)
             f.env[name] = value;
         // Away from the collapsed box's left edge (0), which would count as collapsed.
@@ -77,6 +78,7 @@ public:
         f.keys.Setting(4, "300");
         f.keys.keys = {Key("1 pictures\\red.png", "-150", "a", "; key one"),
                        Key("1 pictures\\blue.png", "150", "b", "; key two")};
+        f.keys.keys.insert(f.keys.keys.end(), moreKeys.begin(), moreKeys.end());
         f.env["TOLVANE_TEST_PICKS"] = (f.Root() / "picks.txt").string();
         f.Write();
         f.MakePicture("../home/lime.png", QColor(0, 255, 0));
@@ -276,6 +278,32 @@ TEST(CommandEditorProgram, AMessageOpensAboveTheEditorCentredOnIt) {
     EXPECT_TRUE(e.run->WaitFor([&] { return !ViewableWindowOfPid(e.run->Pid(), f.Name()); }))
         << "Escape reached the box";
     EXPECT_TRUE(e.run->Running());
+}
+
+TEST(CommandEditorProgram, AMeshKeyWhosePathIsEmptiedKeepsItsMeshInTheSavedFile) {
+    KeySpec mesh = Key("1 pictures\\green.png", "5000", "m", "; key three");
+    mesh.shape = Shape::Actor;
+    EditorSession e({}, {}, {mesh});
+    ASSERT_NO_FATAL_FAILURE(e.Open());
+    KeySetFixture& f = e.f;
+    // Goto key 3, its second page, the mesh path emptied, Set.
+    e.Type(352 + 40, 8 + 11, "3");
+    ASSERT_TRUE(e.ClickEditor(480 + 24, 16 + 10));
+    ASSERT_TRUE(e.ClickEditor(8 + 736 + 20, 272 + 56 + 12));
+    ASSERT_TRUE(e.ClickEditor(8 + 8 + 100, 272 + 72 + 11));
+    Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+    ASSERT_TRUE(e.Set());
+    ASSERT_TRUE(e.run->WaitFor([&] { return !f.Messages().empty(); }));
+    EXPECT_EQ(f.Messages().front().text.substr(0, 15), "error, 3ds file");
+    // The key shown again from the key table, then saved and restarted.
+    ASSERT_TRUE(e.ClickEditor(480 + 24, 16 + 10));
+    ASSERT_TRUE(e.ReloadSaveRestart()) << "restart.ahk was started";
+    const std::string keyFile = ReadFile(f.KeyFilePath());
+    const size_t three = keyFile.find("; key three");
+    ASSERT_NE(three, std::string::npos) << keyFile;
+    const std::string recordThree = keyFile.substr(keyFile.rfind("green.png", three));
+    EXPECT_NE(recordThree.find(",1 pictures\\pyramid.3ds;"), std::string::npos) << recordThree;
+    EXPECT_EQ(f.Messages().size(), 1u);
 }
 
 } // namespace

@@ -13,19 +13,22 @@ bool EntryExists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec)) && !ec;
 }
 
-std::optional<std::string> MatchEntryIgnoringCase(const fs::path& dir, const std::string& name) {
+std::optional<std::string> MatchEntryIgnoringCase(const fs::path& dir, const std::string& name,
+                                                  const EntryAlsoSame& alsoSame) {
     std::error_code ec;
     std::optional<std::string> best;
     for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
          it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (SameIgnoringAsciiCase(entry, name) && (!best || entry < *best))
+        if ((SameIgnoringAsciiCase(entry, name) || (alsoSame && alsoSame(entry, name))) &&
+            (!best || entry < *best))
             best = std::move(entry);
     }
     return best;
 }
 
-fs::path MatchPathCase(const fs::path& base, const std::vector<std::string>& parts) {
+fs::path MatchPathCase(const fs::path& base, const std::vector<std::string>& parts,
+                       const EntryAlsoSame& alsoSame) {
     fs::path found = base;
     size_t i = 0;
     for (; i < parts.size(); ++i) {
@@ -33,7 +36,7 @@ fs::path MatchPathCase(const fs::path& base, const std::vector<std::string>& par
             found /= parts[i];
             continue;
         }
-        std::optional<std::string> match = MatchEntryIgnoringCase(found, parts[i]);
+        std::optional<std::string> match = MatchEntryIgnoringCase(found, parts[i], alsoSame);
         if (!match)
             break;
         found /= *match;

@@ -5,6 +5,7 @@
 #include "platform/files/KeySetFile.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/MemoryIOWrapper.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -118,8 +119,22 @@ bool Actor::LoadFromFile(const std::filesystem::path& file, std::string* error) 
         file.extension().string().substr(std::min<size_t>(1, file.extension().string().size())));
     const aiScene* sc = importer.ReadFileFromMemory(bytes.bytes.data(), bytes.bytes.size(),
                                                     aiProcess_Triangulate, hint.c_str());
-    if (!sc || !sc->mRootNode || (sc->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
-        return fail(importer.GetErrorString());
+    if (!sc || !sc->mRootNode || (sc->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+        // The importer names the bytes it was given by a made-up file name: name the file.
+        std::string why = importer.GetErrorString();
+        const std::string madeUp = AI_MEMORYIO_MAGIC_FILENAME;
+        for (size_t at = why.find(madeUp); at != std::string::npos;
+             at = why.find(madeUp, at + file.string().size())) {
+            size_t end = at + madeUp.size();
+            if (end < why.size() && why[end] == '.') // and the extension given as the hint
+                for (++end; end < why.size() && std::isalnum(static_cast<unsigned char>(why[end]));)
+                    ++end;
+            why.replace(at, end - at, file.string());
+        }
+        if (why.find(file.string()) == std::string::npos)
+            why = file.string() + ": " + why;
+        return fail(why);
+    }
     std::vector<SubMesh> templates(sc->mNumMaterials);
     const auto folder =
         file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();

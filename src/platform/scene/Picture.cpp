@@ -23,11 +23,7 @@ std::uint64_t NextId() {
 
 // The picture in `bytes`, RGBA8888 with its rows bottom-up, or a null image.
 QImage Decode(const std::string& bytes, bool* hadAlphaChannel) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImage image = reader.read();
+    const QImage image = DecodePicture(bytes);
     if (image.isNull())
         return {};
     if (hadAlphaChannel)
@@ -36,6 +32,14 @@ QImage Decode(const std::string& bytes, bool* hadAlphaChannel) {
 }
 
 } // namespace
+
+QImage DecodePicture(const std::string& data) {
+    QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
 
 std::shared_ptr<const Picture> LoadPicture(const std::filesystem::path& file, LoadStatus* status) {
     LoadStatus dummy;

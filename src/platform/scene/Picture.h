@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace tolvane::scene {
 
@@ -36,6 +37,10 @@ enum class LoadStatus {
     Unreadable,  // the file exists but cannot be opened, or is larger than a picture may be
     Undecodable, // the file opens but is no picture we can read
 };
+
+// `bytes` decoded as a key's picture is decoded; a null image when they are no picture we can
+// read. A picture about to be copied into a key set is looked at through here first.
+QImage DecodePicture(const std::string& bytes);
 
 // Loads `file` (a path as this system opens it: callers turn key-file paths with "\" into
 // such paths first), or returns the picture already decoded for it. The cache key is the file's

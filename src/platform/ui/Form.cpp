@@ -31,8 +31,12 @@ void Form::paintEvent(QPaintEvent* e) {
 }
 
 void Form::closeEvent(QCloseEvent* e) {
+    KeepOpen = false;
     OnClose.Dispatch();
-    e->accept();
+    if (KeepOpen)
+        e->ignore();
+    else
+        e->accept();
 }
 
 } // namespace tolvane::ui

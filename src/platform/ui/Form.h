@@ -15,8 +15,9 @@ public:
     Event<> OnResize;
     Event<> OnPaint;
     // Runs when the window is asked to close; it then hides (the main window's closing ends
-    // the program, which the program entry arranges).
+    // the program, which the program entry arranges), unless a handler set KeepOpen.
     Event<> OnClose;
+    bool KeepOpen = false;
 
 protected:
     void showEvent(QShowEvent* e) override;
