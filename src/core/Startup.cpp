@@ -18,6 +18,7 @@
 #include "platform/files/KeySetFile.h"
 #include "platform/scene/Viewer.h"
 #include "platform/ui/Align.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProgramEnd.h"
 
@@ -120,7 +121,8 @@ void loadIdlePictures(TForm1& form) {
             TextPathResult file = ResolveTextPath(name, StartDirectory());
             if (!file.ok())
                 throw StartupAbort{MsgIdlePicture, StartupErrorPause,
-                                   inQuotes((StartDirectory() / name).string()) + ": " + file.error};
+                                   inQuotes((StartDirectory() / name).string()) + ": " +
+                                       file.error};
             const FileBytes picture = ReadKeySetFile(file.path, KeySetFileKind::Picture);
             if (!picture.ok())
                 throw StartupAbort{MsgIdlePicture, StartupErrorPause, picture.why};
@@ -168,7 +170,10 @@ void startTouchTimer(TForm1& form) {
 // except for the refused work directory, a wrong position word and a missing interpreter.
 fs::path prepareKeySet(TForm1& form, const StartupLinks& links) {
     try {
-        form.setWindowTitle(QString::fromUtf8(MainCaptionPrefix + KeySetName));
+        // The name is bytes of the file system, shown as the key file's text is (Latin-1): a
+        // name from another system keeps every letter instead of turning into replacement
+        // characters.
+        form.setWindowTitle(ui::FromBytes(MainCaptionPrefix + KeySetName));
         const std::vector<std::string>& lines = form.KeyFileLines;
         fs::path workDir = remakeWorkDir(form, lines);
         for (ui::Panel* p : {form.Panel4, form.Panel5, form.Panel6, form.Panel7})

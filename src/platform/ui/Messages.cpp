@@ -85,9 +85,9 @@ void ShowMessage(const std::string& caption, const std::string& fullText) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
-                    QString::fromLatin1(text.data(), static_cast<int>(text.size())),
-                    QMessageBox::Ok);
+    QMessageBox box(
+        QMessageBox::NoIcon, QString::fromLatin1(caption.data(), static_cast<int>(caption.size())),
+        QString::fromLatin1(text.data(), static_cast<int>(text.size())), QMessageBox::Ok);
     box.exec();
 }
 
