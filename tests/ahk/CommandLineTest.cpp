@@ -265,8 +265,9 @@ TEST_F(CommandLineTest, DwordTextIsReadAlikeByTheInterpreterAndTheRegistryTool) 
         EXPECT_EQ(RegReadString("ahk", "e" + std::to_string(i), HKEY_CURRENT_USER),
                   c.stored ? "0" : "1")
             << "tolvane-ahk's ErrorLevel";
-        if (!c.stored)
+        if (!c.stored) {
             EXPECT_NE(ahkErr.find("\"" + c.text + "\""), std::string::npos) << ahkErr;
+        }
 
         const std::string errFile = (dir_ / "reg-stderr.txt").string();
         const pid_t pid = ahktest::spawn({TOLVANE_REG_EXE, "add", "HKCU\\reg", "/v", name, "/t",
