@@ -1,5 +1,7 @@
 #include "core/Cell.h"
 
+#include "platform/ui/Messages.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -55,7 +57,7 @@ std::optional<double> Cell::TryNumber() const {
 double Cell::Number() const {
     if (auto v = TryNumber())
         return *v;
-    throw ConversionError("\"" + Text() + "\" is not a valid number");
+    throw ConversionError("\"" + EscapedControls(Text()) + "\" is not a valid number");
 }
 
 int Cell::Integer() const {

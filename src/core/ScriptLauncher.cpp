@@ -61,6 +61,12 @@ void StartRestartScript(const ScriptPlace& place) {
 void QuitScriptsOnClose(const std::string& keySetName) {
     if (keySetName.empty())
         return;
+    // Without a hive there is no quit hotkey to read (the read's fallback text would be typed
+    // as keys) and nothing to reset; start-up has said why already.
+    if (std::string why; !RegOpenHive(&why)) {
+        std::cerr << "tolvane: quit and restart not reset: " << why << '\n';
+        return;
+    }
     try {
         sendQuitHotkey(keySetName);
     } catch (const std::exception& e) {

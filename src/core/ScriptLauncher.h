@@ -44,7 +44,8 @@ void StartRestartScript(const ScriptPlace& place);
 // The main window's part when it closes: send the quit hotkey to the running scripts, then
 // `quit` := 0 and `restart` := 0 under the key set's key. Nothing is read or written while the
 // key-set name is not known yet (a start-up that failed that early must not write into the
-// global key). A quit hotkey that cannot be sent does not keep the values from being reset.
+// global key), nor while the hive cannot be opened. A quit hotkey that cannot be sent does not
+// keep the values from being reset.
 void QuitScriptsOnClose(const std::string& keySetName);
 
 } // namespace tolvane

@@ -16,8 +16,10 @@
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "platform/files/KeySetFile.h"
+#include "platform/registry/RegStore.h"
 #include "platform/scene/Viewer.h"
 #include "platform/ui/Align.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProgramEnd.h"
 
@@ -198,11 +200,19 @@ void startTouchTimer(TForm1& form) {
 }
 
 // Phase 4: work directory, settings, window boxes and interpreter. Its failures are silent,
-// except for the refused work directory, a window box value that is no number, a wrong
-// position word and a missing interpreter.
+// except for a hive that cannot be opened, the refused work directory, a window box value that
+// is no number, a wrong position word and a missing interpreter.
 WorkDirHandle prepareKeySet(TForm1& form, const StartupLinks& links) {
+    // Every step from here on writes to the registry. A hive that cannot be opened would end
+    // the start silently at the first write, and leave the close handler to fail on `quit`:
+    // say instead which hive it is and why, before anything is made.
+    if (std::string why; !RegOpenHive(&why))
+        throw StartupAbort{MsgInProg, StartupErrorPause, why};
     try {
-        form.setWindowTitle(QString::fromUtf8(MainCaptionPrefix + KeySetName));
+        // The name is bytes of the file system, shown as the key file's text is (Latin-1): a
+        // name from another system keeps every letter instead of turning into replacement
+        // characters.
+        form.setWindowTitle(ui::FromBytes(MainCaptionPrefix + KeySetName));
         const std::vector<std::string>& lines = form.KeyFileLines;
         WorkDirHandle workDir = remakeWorkDir(form, lines);
         for (ui::Panel* p : {form.Panel4, form.Panel5, form.Panel6, form.Panel7})

@@ -142,6 +142,15 @@ std::optional<std::string> CloneNameRefusal(const std::string& name) {
         return refused("\"" + name + "\" names no new folder");
     if (name.size() > MaxCloneNameBytes)
         return refused("it is longer than " + std::to_string(MaxCloneNameBytes) + " bytes");
+    // The interpreter trims an argument's blanks and tabs: "Keys " in a script line is the
+    // key set "Keys", whose registry key the clone's scripts would then write under.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (!name.empty() && (blank(name.front()) || blank(name.back())))
+        return refused("it begins or ends with a blank or a tab");
+    // The key-set name is the program's name without ".exe": N/N.exe would be the key set N
+    // with N.exe's registry paths in its scripts.
+    if (name.size() >= 4 && lowerAscii(name.substr(name.size() - 4)) == ".exe")
+        return refused("it ends with \".exe\"");
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7f)
             return refused("it holds a control character");

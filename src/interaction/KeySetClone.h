@@ -24,8 +24,10 @@ inline constexpr size_t MaxCloneNameBytes = 100;
 
 // Why a new key-set name is refused ("error, ..."), or nothing when it will do. A name must
 // be a single folder name that the registry paths, the command values and the script lines
-// can carry as they are: not ".", "..", longer than MaxCloneNameBytes bytes, nor holding "/",
-// "\", a control character or one of " & | < > ; , % `. The empty name is the caller's.
+// can carry as they are: not ".", "..", longer than MaxCloneNameBytes bytes, beginning or
+// ending with a blank or a tab (a script's argument loses them), ending with ".exe" (the
+// program's name loses it), nor holding "/", "\", a control character or one of
+// " & | < > ; , % `. The empty name is the caller's.
 std::optional<std::string> CloneNameRefusal(const std::string& name);
 
 struct ClonePlan {

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -209,5 +211,87 @@ TEST_F(CommandLineTest, HelpAndVersionSayWhatItIs) {
         EXPECT_EQ(*status, 0);
         EXPECT_NE(ahktest::readFile(out).find(c.says), std::string::npos) << ahktest::readFile(out);
         EXPECT_EQ(ahktest::readFile(err), "");
+    }
+}
+
+// The interpreter's RegWrite and the registry tool read a DWORD's text alike: what fits 32 bits
+// is stored, anything else is refused by both and stores nothing.
+TEST_F(CommandLineTest, DwordTextIsReadAlikeByTheInterpreterAndTheRegistryTool) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<uint32_t> stored; // nothing: refused
+    };
+    const Case cases[] = {
+        {"zero", "0", 0},
+        {"the largest DWORD", "4294967295", 0xFFFFFFFFu},
+        {"one past 32 bits", "4294967296", std::nullopt},
+        {"two past 32 bits, once stored as 1", "4294967297", std::nullopt},
+        {"past 64 bits", "18446744073709551617", std::nullopt},
+        {"minus one, its two's complement", "-1", 0xFFFFFFFFu},
+        {"the lowest signed number", "-2147483648", 0x80000000u},
+        {"below the signed range", "-2147483649", std::nullopt},
+        {"minus 2^32 - 1, once stored as 1", "-4294967295", std::nullopt},
+        {"a plus sign", "+42", 42},
+        {"hex", "0x3E8", 1000},
+        {"hex with a capital X", "0XfF", 255},
+        {"the largest hex", "0xFFFFFFFF", 0xFFFFFFFFu},
+        {"hex past 32 bits", "0x100000000", std::nullopt},
+        {"negative hex", "-0x10", 0xFFFFFFF0u},
+        {"blanks and a tab around", " \t7 ", 7},
+        {"blanks only", "   ", 0},
+        {"empty", "", 0},
+        {"a word", "abc", std::nullopt},
+        {"a number and junk", "12x", std::nullopt},
+        {"a blank inside", "1 2", std::nullopt},
+        {"hex without digits", "0x", std::nullopt},
+        {"a hex digit past F", "0x1G", std::nullopt},
+        {"a sign alone", "-", std::nullopt},
+        {"two signs", "--1", std::nullopt},
+        {"a decimal point", "1.5", std::nullopt},
+    };
+    // One script writes every case; a blank or tab at an end of the text comes through a
+    // variable, as the language trims them off a written argument.
+    std::string script;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string text;
+        for (char c : cases[i].text)
+            text += c == ' ' ? "%A_Space%" : c == '\t' ? "%A_Tab%" : std::string(1, c);
+        const std::string n = std::to_string(i);
+        script += "x=" + text + "\n";
+        script += "RegWrite, REG_DWORD, HKCU, ahk, v" + n + ", %x%\n";
+        script += "RegWrite, REG_SZ, HKCU, ahk, e" + n + ", %ErrorLevel%\n";
+    }
+    std::string ahkErr;
+    ASSERT_EQ(runScript(write("dwords.ahk", script), &ahkErr), 0) << ahkErr;
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string name = "v" + std::to_string(i);
+
+        RegValue v;
+        const bool ahkStored = RegQueryValue("ahk", name, v, HKEY_CURRENT_USER);
+        EXPECT_EQ(ahkStored ? std::optional<uint32_t>(v.dword) : std::nullopt, c.stored)
+            << "tolvane-ahk";
+        EXPECT_EQ(RegReadString("ahk", "e" + std::to_string(i), HKEY_CURRENT_USER),
+                  c.stored ? "0" : "1")
+            << "tolvane-ahk's ErrorLevel";
+        if (!c.stored) {
+            EXPECT_NE(ahkErr.find("\"" + c.text + "\""), std::string::npos) << ahkErr;
+        }
+
+        const std::string errFile = (dir_ / "reg-stderr.txt").string();
+        const pid_t pid = ahktest::spawn({TOLVANE_REG_EXE, "add", "HKCU\\reg", "/v", name, "/t",
+                                          "REG_DWORD", "/d", c.text, "/f"},
+                                         {{"TOLVANE_REGISTRY", hive_}}, errFile,
+                                         (dir_ / "reg-stdout.txt").string());
+        ASSERT_GT(pid, 0);
+        const auto status = ahktest::waitExit(pid, std::chrono::seconds(10));
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, c.stored ? 0 : 1) << ahktest::readFile(errFile);
+        const bool regStored = RegQueryValue("reg", name, v, HKEY_CURRENT_USER);
+        EXPECT_EQ(regStored ? std::optional<uint32_t>(v.dword) : std::nullopt, c.stored)
+            << "tolvane-reg";
     }
 }

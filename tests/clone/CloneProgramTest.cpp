@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tolvane::e2e {
 namespace {
@@ -45,6 +47,20 @@ fs::path BuiltInterpreter() {
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every value under `key` and its sub-keys, as "sub\key\name=type:data", so that two reads
+// compare whole.
+std::vector<std::string> ValuesBelow(const Hive& hive, const std::string& key,
+                                     const std::string& below = "") {
+    std::vector<std::string> out;
+    for (const RegValue& v : hive.Values(key))
+        out.push_back(below + v.name + "=" + std::to_string(static_cast<int>(v.type)) + ":" +
+                      (v.type == RegType::Dword ? std::to_string(v.dword) : v.text));
+    for (const std::string& sub : hive.SubKeys(key))
+        for (std::string& line : ValuesBelow(hive, key + "\\" + sub, below + sub + "\\"))
+            out.push_back(std::move(line));
+    return out;
 }
 
 // The key set "Keys": one key whose script and the start script write under the key set's
@@ -94,6 +110,10 @@ TEST(CloneProgram, CreateNewMakesAKeySetThatStartsOnItsOwn) {
         EXPECT_TRUE(f.Messages().empty());
     }
 
+    // What the old key set left in the registry; the clone must not change any of it.
+    const std::vector<std::string> keysValues = ValuesBelow(hive, Hive::KeySetKey("Keys"));
+    ASSERT_FALSE(keysValues.empty());
+
     ASSERT_TRUE(fs::is_regular_file(music / "Music"));
     EXPECT_EQ(ReadBytes(music / "Music"), ReadBytes(f.ProgramPath()));
     EXPECT_TRUE(fs::is_regular_file(music / "Music.txt"));
@@ -134,6 +154,10 @@ TEST(CloneProgram, CreateNewMakesAKeySetThatStartsOnItsOwn) {
     })) << clone.Stderr();
     EXPECT_EQ(hive.String(Hive::KeySetKey("Keys"), "clicked"), "");
     clone.Stop();
+    EXPECT_EQ(ValuesBelow(hive, Hive::KeySetKey("Keys")), keysValues);
+    EXPECT_NE(
+        ReadBytes(f.WorkRoot() / "Music" / "restart.ahk").find("software\\qtolvane 1.0\\Music,"),
+        std::string::npos);
 }
 
 } // namespace

@@ -295,6 +295,15 @@ TEST_F(CloneTest, RefusesNamesThatBreakPathsOrScripts) {
         {"a comma", "a,b"},
         {"a percent sign", "a%b"},
         {"a backquote", "a`b"},
+        {"this key set's name and a blank, which scripts read as \"Keys\"", "Keys "},
+        {"a trailing blank", "Music "},
+        {"a leading blank", " Music"},
+        {"blanks only", "   "},
+        {"a trailing tab", "Music\t"},
+        {"a leading tab", "\tMusic"},
+        {"\".exe\" at the end, which the program's name loses", "Music.exe"},
+        {"\".EXE\" at the end", "Music.EXE"},
+        {"\".exe\" alone", ".exe"},
     };
     const std::vector<std::string> before = Listing(start);
     for (const NameCase& c : cases) {
@@ -302,7 +311,7 @@ TEST_F(CloneTest, RefusesNamesThatBreakPathsOrScripts) {
         messages.clear();
         EXPECT_FALSE(CreateNew(c.name));
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].rfind("error, ", 0), 0u) << messages[0];
+        EXPECT_EQ(messages[0].rfind("error, the new name is refused: ", 0), 0u) << messages[0];
         EXPECT_EQ(Listing(start), before);
         EXPECT_EQ(quits, 0);
         EXPECT_EQ(form3->Edit24->Text(), c.name); // left for the user to mend
@@ -315,6 +324,8 @@ TEST_F(CloneTest, TakesNamesThatFitEverywhere) {
         {"exactly 100 bytes", std::string(100, 'm')},
         {"letters beyond ASCII", "M\xC3\xBAsica"},
         {"a dot inside", "music.v2"},
+        {"\".exe\" inside", "music.exe2"},
+        {"another extension", "music.txt"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -274,5 +274,14 @@ TEST_F(DeferredStart, RunsOnceAndReportsAFailureOnce) {
     EXPECT_EQ(Voices(), 1);
 }
 
+// A NUL or another control character in a setting's text is shown escaped, and the message
+// goes on past it.
+TEST_F(DeferredStart, ControlCharactersInASettingAreShownEscaped) {
+    Settings[Setting::WindowAlpha] = Cell(std::string("8\0\x1bx", 4));
+    Run();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "error, at start, WindowAlpha: \"8\\x00\\x1bx\" is not a valid number");
+}
+
 } // namespace
 } // namespace tolvane

@@ -523,4 +523,43 @@ TEST(Startup, AnotherUsersWorkDirectoryIsNotUsed) {
     EXPECT_TRUE(f.Starts().empty());
 }
 
+// A hive that cannot be opened stops the start; the message says which hive and why, and
+// nothing is typed for the scripts' quit hotkey (there is no value to read it from).
+TEST(Startup, HiveThatCannotBeOpenedIsNamedWithItsReason) {
+    struct Case {
+        const char* what;
+        std::function<fs::path(KeySetFixture&)> hive; // made ready, returned
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a text file",
+         [](KeySetFixture& f) {
+             WriteBytes(f.Root() / "notes.txt", std::string(4096, 'x'));
+             return f.Root() / "notes.txt";
+         },
+         "not a database"},
+        {"in a folder that does not exist",
+         [](KeySetFixture& f) { return f.Root() / "no such folder" / "registry.sqlite3"; },
+         "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeySetFixture f("Keys");
+        AddOneKeyOfEveryShape(f.keys);
+        f.Write();
+        const fs::path hive = c.hive(f);
+        f.env["TOLVANE_REGISTRY"] = hive.string();
+        ProgramRun run(f);
+        ASSERT_TRUE(run.WaitForExit(20s)) << run.Stderr();
+        ASSERT_TRUE(run.Exit()->exited);
+        EXPECT_NE(run.Exit()->code, 0);
+        const std::vector<Message> messages = f.Messages();
+        ASSERT_EQ(messages.size(), 1u) << run.Stderr();
+        EXPECT_TRUE(messages[0].text.starts_with("error, ")) << messages[0].text;
+        EXPECT_NE(messages[0].Rest().find(hive.string()), std::string::npos) << messages[0].text;
+        EXPECT_NE(messages[0].Rest().find(c.why), std::string::npos) << messages[0].text;
+        EXPECT_TRUE(f.Starts().empty());
+    }
+}
+
 } // namespace

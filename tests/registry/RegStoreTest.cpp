@@ -200,15 +200,57 @@ TEST_F(RegStore, NestedBatchCommitsOnceAtTheEnd) {
     EXPECT_EQ(RegReadInteger(kSet, "fontsize", HKEY_CURRENT_USER), 8);
 }
 
+// The default hive's folders are made as needed, each private to its owner.
 TEST_F(RegStore, NewHiveIsPrivateToItsOwner) {
-    UseHive(dir / "new" / "deeper" / "registry.sqlite3");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    setenv("XDG_DATA_HOME", (dir / "new" / "deeper").c_str(), 1);
+    unsetenv("TOLVANE_REGISTRY");
+    RegReopen();
+    hive = dir / "new" / "deeper" / "tolvane" / "registry.sqlite3";
     RegWriteString(kSet, "x", "1", HKEY_CURRENT_USER);
     EXPECT_EQ(Mode(dir / "new"), 0700);
     EXPECT_EQ(Mode(dir / "new" / "deeper"), 0700);
+    EXPECT_EQ(Mode(dir / "new" / "deeper" / "tolvane"), 0700);
     EXPECT_EQ(Mode(hive), 0600);
     EXPECT_EQ(Mode(hive.string() + "-wal"), 0600);
     EXPECT_EQ(Mode(hive.string() + "-shm"), 0600);
     EXPECT_EQ(RegHivePath(), hive.string());
+    xdg ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
+// A hive named by TOLVANE_REGISTRY is used where it is named: a folder missing above it is an
+// error that names that folder, and nothing is made (a typo must not become a new hive).
+TEST_F(RegStore, NamedHiveInAMissingFolderIsRefused) {
+    struct Case {
+        const char* what;
+        fs::path file;
+        fs::path folder; // the one the message names
+    };
+    const Case cases[] = {
+        {"a missing folder", dir / "missing" / "registry.sqlite3", dir / "missing"},
+        {"missing folders", dir / "gone" / "deeper" / "registry.sqlite3", dir / "gone" / "deeper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseHive(c.file);
+        std::string why;
+        EXPECT_FALSE(RegOpenHive(&why));
+        EXPECT_NE(why.find("its folder " + c.folder.string() + " does not exist"),
+                  std::string::npos)
+            << why;
+        EXPECT_THROW(RegWriteString(kSet, "x", "1", HKEY_CURRENT_USER), RegistryError);
+
+        const test::ToolRun run =
+            test::RunTool({"add", "HKCU\\" + kSet, "/v", "x", "/d", "1", "/f"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("its folder " + c.folder.string() + " does not exist"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(c.file.parent_path()));
+        EXPECT_FALSE(fs::exists(dir / "gone"));
+    }
 }
 
 // A hive that exists with looser bits (an older build, a restored backup) is made private when
@@ -229,6 +271,7 @@ TEST_F(RegStore, ExistingHiveIsMadePrivate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path file = dir / ("loose" + std::to_string(++n)) / "registry.sqlite3";
+        fs::create_directory(file.parent_path());
         UseHive(file);
         RegWriteString(kSet, "x", "1", HKEY_CURRENT_USER);
         RegReopen();
@@ -375,6 +418,7 @@ TEST_F(RegStore, HiveThatCannotBeOpenedGivesFallbacksAndFailingWrites) {
     UseHive(dir / "blocker" / "registry.sqlite3");
     EXPECT_THROW(RegWriteString(kSet, "MoveKey", "1[x]", HKEY_CURRENT_USER), RegistryError);
     fs::remove(dir / "blocker");
+    fs::create_directory(dir / "blocker");
     RegWriteString(kSet, "MoveKey", "1[x]", HKEY_CURRENT_USER);
     EXPECT_EQ(RegReadString(kSet, "movekey", HKEY_CURRENT_USER), "1[x]");
 }

@@ -234,7 +234,8 @@ TEST_F(RegTool, QueryAndDeleteOnAMissingHiveMakeNothing) {
         EXPECT_NE(run.err.find(hive.string() + " does not exist"), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(folder));
     }
-    // Writing makes it.
+    // Writing makes it, once its folder is there (a folder the variable names is never made).
+    std::filesystem::create_directory(folder);
     EXPECT_EQ(RunTool({"add", "HKCU\\" + kSet, "/v", "a", "/d", "1", "/f"}).status, 0);
     EXPECT_TRUE(std::filesystem::exists(hive));
 }

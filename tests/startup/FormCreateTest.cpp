@@ -111,7 +111,7 @@ protected:
         std::string text;
         for (const std::string& l : lines)
             text += l + "\r\n";
-        WriteFile(StartRoot() / "set" / "Keys.txt", text);
+        WriteFile(links.argv0 + ".txt", text);
         form = std::make_unique<TForm1>();
         form->OnClose = [this] { ++closes; };
         scene = std::make_unique<MainScene>();
@@ -165,6 +165,16 @@ TEST_F(FormCreateTest, LeavesARunningKeySet) {
     ASSERT_EQ(launcher->started.size(), 1u);
     EXPECT_EQ(launcher->started[0], (std::vector<std::string>{(StartRoot() / "ahk").string(),
                                                               (workDir / "Keys.ahk").string()}));
+}
+
+// A name's bytes beyond ASCII (a key set named on another system) show as the key file's text
+// does, one letter per byte, and never as replacement characters.
+TEST_F(FormCreateTest, CaptionShowsANameBeyondAsciiLetterForLetter) {
+    links.argv0 = (StartRoot() / "set" / "Kl\xE4nge").string();
+    ASSERT_TRUE(Create()) << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(KeySetName, "Kl\xE4nge");
+    EXPECT_EQ(form->windowTitle(),
+              QString("Tolvane 1.0            -              Kl") + QChar(0xE4) + "nge");
 }
 
 TEST_F(FormCreateTest, TouchTimerFromItsSetting) {

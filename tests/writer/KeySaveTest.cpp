@@ -246,6 +246,10 @@ TEST(KeySave, RefusesTextStartUpWouldRefuse) {
          "error, not saved: line 5: value 8 \"left\" is not a window position or size"},
         {"a box width that is no number", with(settingsWith(9, "wide"), key(pic, good)),
          "error, not saved: line 5: value 9 \"wide\" is not a window position or size"},
+        {"control characters in a value, shown escaped and whole",
+         with(settingsWith(1, std::string("le\0ft\a!", 7)), key(pic, good)),
+         "error, not saved: line 5: value 1 \"le\\x00ft\\x07!\" is not a window position or "
+         "size"},
         {"a position that is no number",
          with(test::Header(), key(pic, "a,1x,0,0,100,100,100,0,0,0,3;")),
          "error, not saved: line 19 (key 1): field 2 \"1x\" is not a number"},

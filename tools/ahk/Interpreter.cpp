@@ -4,6 +4,7 @@
 
 #include "KeyNames.h"
 #include "SendSyntax.h"
+#include "platform/registry/DwordText.h"
 #include "platform/registry/RegStore.h"
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -303,13 +305,17 @@ void Interpreter::regWrite(const std::vector<std::string>& a) {
         v.type = type == "reg_sz" ? RegType::Sz : RegType::ExpandSz;
         v.text = value;
     } else if (type == "reg_dword") {
-        long long d = 0;
-        if (!Trim(value).empty() && !parseInt(value, d)) {
+        const std::optional<uint32_t> d = ParseDwordText(value);
+        if (!d) {
+            std::fprintf(stderr,
+                         "%s: error, REG_DWORD data \"%s\" is not a 32-bit number (decimal or "
+                         "0x hex)\n",
+                         scriptPath_.c_str(), value.c_str());
             setErrorLevel("1");
             return;
         }
         v.type = RegType::Dword;
-        v.dword = static_cast<uint32_t>(d);
+        v.dword = *d;
     } else {
         setErrorLevel("1");
         return;

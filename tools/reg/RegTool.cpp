@@ -1,6 +1,7 @@
 #include "RegTool.h"
 
 #include "platform/files/AsciiCase.h"
+#include "platform/registry/DwordText.h"
 #include "platform/registry/RegistryRoot.h"
 
 #include "platform/registry/RegStore.h"
@@ -74,47 +75,6 @@ std::string FullPath(const std::string& subKey) {
 
 std::string Join(const std::string& key, const std::string& sub) {
     return key.empty() ? sub : key + "\\" + sub;
-}
-
-// A REG_DWORD as `reg` takes it: decimal or 0x hex, up to 32 bits. A negative decimal within
-// the signed range is taken as its two's complement, as the program's own integers are signed.
-std::optional<uint32_t> ParseDword(const std::string& text) {
-    if (text.empty())
-        return 0u;
-    size_t i = 0;
-    bool negative = false;
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        i = 2;
-    } else if (text[0] == '-') {
-        negative = true;
-        i = 1;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        value = value * base + digit;
-        if (value > 0xFFFFFFFFull)
-            return std::nullopt;
-    }
-    if (negative) {
-        if (value > 0x80000000ull)
-            return std::nullopt;
-        return static_cast<uint32_t>(-static_cast<int64_t>(value));
-    }
-    return static_cast<uint32_t>(value);
 }
 
 const char* TypeName(RegType t) {
@@ -208,7 +168,7 @@ int Add(const Command& cmd, std::ostream& out) {
         v.text = cmd.Get("d");
     } else if (type == "REG_DWORD") {
         v.type = RegType::Dword;
-        std::optional<uint32_t> n = ParseDword(cmd.Get("d"));
+        std::optional<uint32_t> n = ParseDwordText(cmd.Get("d"));
         if (!n)
             throw Failure{"ERROR: Invalid REG_DWORD data: " + cmd.Get("d") +
                           " (use a decimal number or 0x hex)"};

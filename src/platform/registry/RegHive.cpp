@@ -20,8 +20,17 @@ namespace fs = std::filesystem;
 
 namespace tolvane {
 
+namespace {
+
+const char* NamedHive() {
+    const char* env = std::getenv("TOLVANE_REGISTRY");
+    return env && *env ? env : nullptr;
+}
+
+} // namespace
+
 std::string RegHivePath() {
-    if (const char* env = std::getenv("TOLVANE_REGISTRY"); env && *env)
+    if (const char* env = NamedHive())
         return env;
     // XDG: a relative XDG_DATA_HOME is invalid and ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
@@ -154,6 +163,20 @@ void KeepPrivate(const std::string& file) {
     ::close(fd);
 }
 
+// A hive the user named: its folder must be there already. Making it would turn a typo (a
+// wrong top folder, a missing mount) into a new, empty hive that no other program shares.
+bool HasParentDir(const fs::path& file, std::string* error) {
+    const fs::path parent = file.parent_path();
+    std::error_code ec;
+    if (parent.empty() || fs::is_directory(parent, ec))
+        return true;
+    if (error)
+        *error = "its folder " + parent.string() +
+                 (fs::exists(parent, ec) ? " is not a folder" : " does not exist") +
+                 " (TOLVANE_REGISTRY names the hive; only the default hive's folder is made)";
+    return false;
+}
+
 // Creates an empty hive file readable and writable by its owner only, or makes an existing
 // one so. SQLite gives its -wal and -shm files the same permissions as the hive.
 bool MakeHiveFile(const fs::path& file, std::string* error) {
@@ -200,7 +223,7 @@ bool Hive::Open(std::string* error) {
         return false;
     }
     std::string why;
-    if (!OpenAt(path, &why)) {
+    if (!OpenAt(path, NamedHive() == nullptr, &why)) {
         Close();
         if (error)
             *error = "cannot open the registry hive " + path + ": " + why;
@@ -259,8 +282,9 @@ bool Hive::StillTheFile() const {
     return ::stat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
 }
 
-bool Hive::OpenAt(const std::string& path, std::string* error) {
-    if (!MakeParentDirs(path, error) || !MakeHiveFile(path, error))
+bool Hive::OpenAt(const std::string& path, bool makeFolders, std::string* error) {
+    if (!(makeFolders ? MakeParentDirs(path, error) : HasParentDir(path, error)) ||
+        !MakeHiveFile(path, error))
         return false;
     int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);

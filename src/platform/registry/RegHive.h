@@ -80,7 +80,8 @@ public:
 
 private:
     Hive() = default;
-    bool OpenAt(const std::string& path, std::string* error);
+    // `makeFolders`: the missing folders above the hive are made (the default hive's place).
+    bool OpenAt(const std::string& path, bool makeFolders, std::string* error);
     bool StillTheFile() const;
     bool ForeignTables();
     // The values carry their write counts (column and triggers).

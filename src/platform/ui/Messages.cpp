@@ -197,7 +197,7 @@ void ShowMessage(const std::string& caption, const std::string& fullText) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return;
     }
-    MessageBox box(QString::fromStdString(caption),
+    MessageBox box(QString::fromLatin1(caption.data(), static_cast<int>(caption.size())),
                    QString::fromLatin1(text.data(), static_cast<int>(text.size())), aboutWindow());
     box.exec();
 }
