@@ -149,7 +149,7 @@ std::optional<std::string> CloneNameRefusal(const std::string& name) {
         return refused("it begins or ends with a blank or a tab");
     // The key-set name is the program's name without ".exe": N/N.exe would be the key set N
     // with N.exe's registry paths in its scripts.
-    if (name.size() >= 4 && lowerAscii(name.substr(name.size() - 4)) == ".exe")
+    if (name.size() >= 4 && AsciiLower(std::string_view(name).substr(name.size() - 4)) == ".exe")
         return refused("it ends with \".exe\"");
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7f)
