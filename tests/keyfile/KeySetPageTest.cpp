@@ -157,10 +157,11 @@ TEST_F(KeySetPage, FieldsTableIsTheReadersFieldsLineOfTheDemosDisk) {
     EXPECT_EQ(disk.fields.at(ColShapeKind - 1), std::to_string(ShapeDisk));
 }
 
+// The page counts lines from 1, as the messages do: line 9 is lines[8].
 TEST_F(KeySetPage, HeaderLinesAreWhereThePageSaysTheDemoHasThem) {
-    EXPECT_NE(page.find("| 8 | the work root"), std::string::npos);
+    EXPECT_NE(page.find("| 9 | the work root"), std::string::npos);
     EXPECT_NE(page.find("(the demo: `" + lines[8] + "`)"), std::string::npos) << lines[8];
-    EXPECT_NE(page.find("| 12 | the interpreter"), std::string::npos);
+    EXPECT_NE(page.find("| 13 | the interpreter"), std::string::npos);
     EXPECT_NE(page.find("(the demo: `" + lines[12] + "`)"), std::string::npos) << lines[12];
     EXPECT_NE(page.find("(the demo: `" + lines[0] + "`)"), std::string::npos) << lines[0];
 }
