@@ -4,7 +4,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Shapes.h"
 #include "platform/scene/Viewer.h"
-#include "scene/Mesh3ds.h"
+#include "support/Mesh3ds.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

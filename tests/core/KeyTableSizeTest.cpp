@@ -6,8 +6,8 @@
 #include "core/KeyScene.h"
 #include "core/KeyTable.h"
 #include "interaction/KeyObjects.h"
-#include "keyfile/KeyFileFixture.h"
-#include "keyfile/TempPlace.h"
+#include "support/KeyFileFixture.h"
+#include "support/TempPlace.h"
 
 #include <gtest/gtest.h>
 

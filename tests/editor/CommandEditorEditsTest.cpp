@@ -7,7 +7,7 @@
 #include "core/KeyFileWriter.h"
 #include "core/KeySave.h"
 #include "editor/CommandEditorFixture.h"
-#include "scene/Mesh3ds.h"
+#include "support/Mesh3ds.h"
 
 #include <gtest/gtest.h>
 

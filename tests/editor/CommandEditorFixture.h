@@ -10,8 +10,8 @@
 #include "platform/scene/Actor.h"
 #include "platform/scene/Shapes.h"
 #include "platform/ui/Messages.h"
-#include "registry/RegTestSupport.h"
-#include "ui/QtApp.h"
+#include "support/QtApp.h"
+#include "support/RegTestSupport.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 // Applying the command editor to a key: Set and its checks, the script block kept in its file
 // form, AutoSave, the live sliders, "Reload Save and Restart prog", and the pickers.
 #include "editor/CommandEditorFixture.h"
-#include "scene/Mesh3ds.h"
+#include "support/Mesh3ds.h"
 
 #include <gtest/gtest.h>
 

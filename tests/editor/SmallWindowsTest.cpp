@@ -6,10 +6,10 @@
 #include "core/Settings.h"
 #include "editor/TextEditor.h"
 #include "platform/window/X11Inspect.h"
-#include "registry/RegTestSupport.h"
+#include "support/QtApp.h"
+#include "support/RegTestSupport.h"
 #include "support/WaitFor.h"
 #include "support/Xdotool.h"
-#include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
 

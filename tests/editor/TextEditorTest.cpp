@@ -8,9 +8,9 @@
 #include "forms/TForm1.h"
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Align.h"
-#include "registry/RegTestSupport.h"
+#include "support/QtApp.h"
+#include "support/RegTestSupport.h"
 #include "support/WaitFor.h"
-#include "ui/QtApp.h"
 
 #include <gtest/gtest.h>
 

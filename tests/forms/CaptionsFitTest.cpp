@@ -8,7 +8,7 @@
 #include "forms/TForm7.h"
 #include "platform/ui/Fonts.h"
 #include "support/ControlText.h"
-#include "ui/QtApp.h"
+#include "support/QtApp.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "forms/TForm1.h"
 #include "forms/TForm6.h"
 #include "forms/TForm8.h"
-#include "ui/QtApp.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 

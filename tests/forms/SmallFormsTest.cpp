@@ -6,7 +6,7 @@
 #include "forms/TForm6.h"
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
-#include "ui/QtApp.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "forms/TForm1.h"
 #include "core/Settings.h"
-#include "ui/QtApp.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "forms/TForm3.h"
 #include "forms/TForm1.h"
 #include "support/ControlText.h"
-#include "ui/QtApp.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
