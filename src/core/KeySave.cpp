@@ -1,5 +1,7 @@
 #include "core/KeySave.h"
 
+#include "platform/files/WriteAll.h"
+
 #include "core/FieldList.h"
 #include "core/KeyFileHeader.h"
 #include "core/KeyFileText.h"
@@ -40,28 +42,7 @@ std::optional<std::string> writeNewFile(const fs::path& temp, const std::string&
         ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perms));
     if (fd < 0)
         return std::string(std::strerror(errno));
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
-            ::close(fd);
-            return why;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const std::string why = std::strerror(errno);
-        ::close(fd);
-        return why;
-    }
-    if (::close(fd) != 0)
-        return std::string(std::strerror(errno));
-    return std::nullopt;
+    return WriteAllAndClose(fd, text, WriteEnd::SyncAndClose);
 }
 
 // Why the user may not change `path` (a file, or the folder a new file goes into), or nullopt.

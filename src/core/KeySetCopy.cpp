@@ -1,5 +1,7 @@
 #include "core/KeySetCopy.h"
 
+#include "platform/files/WriteAll.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,30 +41,8 @@ std::optional<std::string> writeNewFile(const fs::path& file, const std::string&
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return std::string(std::strerror(errno));
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
-            ::close(fd);
-            return why;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const std::string why = std::strerror(errno);
-        ::close(fd);
-        return why;
-    }
-    if (::close(fd) != 0)
-        return std::string(std::strerror(errno));
-    return std::nullopt;
+    return WriteAllAndClose(fd, bytes, WriteEnd::SyncAndClose);
 }
-
 } // namespace
 
 std::optional<std::string> CheckKeySetFileName(const std::string& name) {

@@ -1,5 +1,7 @@
 #include "core/WorkDir.h"
 
+#include "platform/files/WriteAll.h"
+
 #include "core/KeyFileHeader.h"
 #include "core/ProgramPaths.h"
 #include "core/TextPath.h"
@@ -233,23 +235,7 @@ std::optional<std::string> CreateWorkFile(const WorkDirHandle& dir, const std::s
                  static_cast<mode_t>(mode));
     if (fd < 0)
         return errno == EEXIST ? "a file or link of that name is already there" : errnoText(errno);
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const std::string why = n < 0 ? errnoText(errno) : "nothing written";
-            ::close(fd);
-            return why;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0)
-        return errnoText(errno);
-    return std::nullopt;
+    return WriteAllAndClose(fd, bytes, WriteEnd::Close);
 }
 
 WorkDirHandle RecreateWorkDir(const fs::path& workDir, std::string* why) {

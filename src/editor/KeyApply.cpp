@@ -372,7 +372,7 @@ bool applyEditor(CommandEditor& ed) {
     KeyLines(k, LineScriptBlock) = v.script;
 
     // The picture the user chose is lost only when it differs from the key's own.
-    bool complete = !pictureError || v.picture == KeyLines(k, 9);
+    bool complete = !pictureError || v.picture == KeyLines(k, LinePicture);
     complete = applyShape(ed, v) && complete;
 
     KeyFields(k, ColKeygroup) = Cell(f.Edit10->Text());

@@ -95,7 +95,7 @@ TEST_F(CommandEditorTest, ARefusedAutomaticApplyStaysOnTheKeyWithTheEdits) {
          "error, can not find picture file", "a chosen picture that does not load"},
     };
     for (const auto& c : cases) {
-        const std::string script = KeyLines(7, 15);
+        const std::string script = KeyLines(7, LineScriptBlock);
         KeyFields(7, ColKeygroup) = Cell("a");
         Load(7);
         messages.clear();
@@ -113,7 +113,7 @@ TEST_F(CommandEditorTest, ARefusedAutomaticApplyStaysOnTheKeyWithTheEdits) {
         if (!c.picture.empty()) {
             EXPECT_EQ(EditedPicturePath(*form), c.picture) << c.what;
         } else {
-            EXPECT_EQ(KeyLines(7, 15), script) << c.what << ": nothing stored";
+            EXPECT_EQ(KeyLines(7, LineScriptBlock), script) << c.what << ": nothing stored";
         }
         if (!state.empty()) {
             EXPECT_EQ(state, "open") << c.what;
@@ -163,7 +163,7 @@ TEST_F(CommandEditorTest, TextTheKeyFileCannotHoldIsRefusedByName) {
     for (const auto& c : cases) {
         Load(c.key);
         messages.clear();
-        const std::string script = KeyLines(c.key, 15);
+        const std::string script = KeyLines(c.key, LineScriptBlock);
         const std::string group = KeyFields(c.key, ColKeygroup).Text();
         form->Edit4->SetText("9");
         c.type(*form, c.text);
@@ -171,7 +171,7 @@ TEST_F(CommandEditorTest, TextTheKeyFileCannotHoldIsRefusedByName) {
         ASSERT_EQ(Firsts(), std::vector<std::string>{"error, xxx"}) << c.what;
         EXPECT_NE(messages[0].text.find(c.named), std::string::npos) << c.what << messages[0].text;
         EXPECT_EQ(KeyFields(c.key, ColPushScale).Text(), "120") << c.what << ": nothing stored";
-        EXPECT_EQ(KeyLines(c.key, 15), script) << c.what;
+        EXPECT_EQ(KeyLines(c.key, LineScriptBlock), script) << c.what;
         EXPECT_EQ(KeyFields(c.key, ColKeygroup).Text(), group) << c.what;
     }
     // Latin-1 letters are stored as the key file's bytes.
@@ -181,7 +181,7 @@ TEST_F(CommandEditorTest, TextTheKeyFileCannotHoldIsRefusedByName) {
     form->Edit10->setText(QString::fromUtf8("\xC3\xA4"));
     form->Button6->OnClick();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(KeyLines(7, 15), ">>>\r\nMsgBox caf\xE9\r\n<<<\r\n");
+    EXPECT_EQ(KeyLines(7, LineScriptBlock), ">>>\r\nMsgBox caf\xE9\r\n<<<\r\n");
     EXPECT_EQ(KeyFields(7, ColKeygroup).Text(), "\xE4");
 }
 
@@ -212,7 +212,7 @@ protected:
             std::string line;
             for (int c = 1; c <= 21; ++c)
                 line += KeyFields(k, c).Text() + (c < 21 ? "," : ";");
-            KeyLines(k, 12) = line;
+            KeyLines(k, LineFields) = line;
         }
     }
     void TearDown() override {
@@ -267,7 +267,7 @@ TEST_F(SetAndSaveTest, EveryKeySetAcceptsIsOneTheSaveAccepts) {
     for (const auto& c : cases) {
         Load(c.key);
         messages.clear();
-        const std::string type = KeyLines(c.key, 13);
+        const std::string type = KeyLines(c.key, LineScriptType);
         form->Edit2->SetText(".txt");
         if (c.edit)
             (form.get()->*c.edit)->SetText(c.text);
@@ -280,12 +280,12 @@ TEST_F(SetAndSaveTest, EveryKeySetAcceptsIsOneTheSaveAccepts) {
             << c.what << ": " << (messages.empty() ? "" : messages[0].text);
         if (!accepted) {
             EXPECT_EQ(firsts, std::vector<std::string>{"error, xxx"}) << c.what;
-            EXPECT_EQ(KeyLines(c.key, 13), type) << c.what << ": nothing stored";
+            EXPECT_EQ(KeyLines(c.key, LineScriptType), type) << c.what << ": nothing stored";
         }
         const std::optional<std::string> saved = SaveRefusal();
         EXPECT_EQ(saved, std::nullopt) << c.what << ": Set accepted what the save refuses";
         // Back to a key set that saves, for the next row.
-        KeyLines(c.key, 13) = type;
+        KeyLines(c.key, LineScriptType) = type;
         if (c.key == 5) {
             KeyFields(5, 18) = Cell("100");
             KeyFields(5, 19) = Cell("80");
@@ -320,7 +320,7 @@ TEST_F(CommandEditorTest, PickedFilesComeInOnlyWhenTheKeyCanUseThem) {
          "U+20AC", "1 pictures\\red.png", "", "a name Latin-1 cannot hold"},
     };
     for (const auto& c : cases) {
-        KeyLines(7, 9) = "1 pictures\\red.png";
+        KeyLines(7, LinePicture) = "1 pictures\\red.png";
         Load(7);
         messages.clear();
         picks = {c.chosen};
@@ -332,7 +332,7 @@ TEST_F(CommandEditorTest, PickedFilesComeInOnlyWhenTheKeyCanUseThem) {
             EXPECT_NE(messages[0].text.find(c.reason), std::string::npos)
                 << c.what << ": " << messages[0].text;
         }
-        EXPECT_EQ(KeyLines(7, 9), c.pictureLine) << c.what;
+        EXPECT_EQ(KeyLines(7, LinePicture), c.pictureLine) << c.what;
         std::vector<std::string> inSet;
         for (const auto& folder : {"1 pictures", "2 sounds"})
             for (const auto& e : fs::directory_iterator(startDir / folder))
