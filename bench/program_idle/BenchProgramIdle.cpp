@@ -13,11 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -48,10 +50,11 @@ double CpuSeconds(pid_t pid) {
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Voluntary context switches of every thread of the process: how often it went to sleep, so
-// about how often something woke it.
-long long Wakeups(pid_t pid) {
-    long long sum = 0;
+// Voluntary context switches of each thread of the process (by thread id): how often it went to
+// sleep, so about how often something woke it. /proc keeps no total over the threads that
+// ended, so the counter of a thread is remembered as last seen (WakeupCount).
+std::map<std::string, long long> ThreadSwitches(pid_t pid) {
+    std::map<std::string, long long> counts;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     std::error_code ec;
     for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
@@ -59,10 +62,35 @@ long long Wakeups(pid_t pid) {
         std::string line;
         while (std::getline(in, line))
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                sum += std::atoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
+                counts[task.path().filename().string()] =
+                    std::atoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
     }
-    return sum;
+    return counts;
 }
+
+// Wake-ups of every thread over a stretch, threads that start or end in it included: each
+// thread counts from where it stood at the start (or from 0 when it started later) to the last
+// value seen of it. Sampled often, so a thread that ends loses at most one sample's worth.
+class WakeupCount {
+public:
+    explicit WakeupCount(pid_t pid) : pid_(pid), start_(ThreadSwitches(pid)) {}
+    void Sample() {
+        for (const auto& [tid, n] : ThreadSwitches(pid_))
+            last_[tid] = n;
+    }
+    long long Total() const {
+        long long sum = 0;
+        for (const auto& [tid, n] : last_) {
+            const auto from = start_.find(tid);
+            sum += n - (from == start_.end() ? 0 : from->second);
+        }
+        return sum;
+    }
+
+private:
+    pid_t pid_;
+    std::map<std::string, long long> start_, last_;
+};
 
 // Resident memory in kB from /proc/<pid>/smaps_rollup: all of it (Rss), the process's fair
 // share of pages it shares with others (Pss), and the pages no other process maps (Private).
@@ -132,23 +160,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_program_idle: program pid %d\n", static_cast<int>(run.Pid()));
     std::this_thread::sleep_for(std::chrono::seconds(warmup));
     const double before = CpuSeconds(run.Pid());
-    const long long wakesBefore = Wakeups(run.Pid());
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    WakeupCount wakes(run.Pid());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        wakes.Sample();
+    }
     const double after = CpuSeconds(run.Pid());
-    const long long wakesAfter = Wakeups(run.Pid());
+    wakes.Sample();
     const Memory memory = MemoryOf(run.Pid());
     if (before < 0 || after < 0 || !run.Running()) {
         std::fprintf(stderr, "bench_program_idle: the program ended\n%s", run.Stderr().c_str());
         return 1;
     }
     const double percent = 100.0 * (after - before) / seconds;
-    std::printf("idle CPU, %s, %d->%d s after the window: %.3f %% of a core (goal 0.2 %%), "
-                "resident %ld MB (Pss %ld MB, Private %ld MB), %.1f wake-ups/s\n",
-                keys > 0 ? (std::to_string(keys) + " keys").c_str() : "demo", warmup,
-                warmup + seconds, percent, memory.rss < 0 ? -1L : memory.rss / 1024,
-                memory.pss < 0 ? -1L : memory.pss / 1024,
-                memory.privateKb < 0 ? -1L : memory.privateKb / 1024,
-                double(wakesAfter - wakesBefore) / seconds);
+    std::printf(
+        "idle CPU, %s, %d->%d s after the window: %.3f %% of a core (goal 0.2 %%), "
+        "resident %ld MB (Pss %ld MB, Private %ld MB), %.1f wake-ups/s\n",
+        keys > 0 ? (std::to_string(keys) + " keys").c_str() : "demo", warmup, warmup + seconds,
+        percent, memory.rss < 0 ? -1L : memory.rss / 1024, memory.pss < 0 ? -1L : memory.pss / 1024,
+        memory.privateKb < 0 ? -1L : memory.privateKb / 1024, double(wakes.Total()) / seconds);
     run.Stop();
     return percent > 0.5 ? 2 : 0;
 }

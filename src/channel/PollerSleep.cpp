@@ -65,6 +65,14 @@ void PollerSleep::AlsoRecheck(std::function<void()> recheck) {
 }
 
 void PollerSleep::Recheck() {
+    // A write's first file events come before its commit shows. An extra tick that would find
+    // nothing committed yet is not spent (nor does it put the next one off by the minimum
+    // gap): the event of the commit itself asks again, so the tick that acts follows it.
+    bool committed = false;
+    RegRunPollTick(
+        recheckCounter_, [&committed] { committed = true; }, RegUnchanged::Skip);
+    if (!committed && RegOwedResetsPending() == 0)
+        return;
     lastRecheck_.start();
     for (Poller& p : pollers_)
         p.timer->TickNow();

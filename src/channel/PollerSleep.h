@@ -84,6 +84,7 @@ private:
     std::vector<std::function<void()>> alsoRecheck_;
     QElapsedTimer sinceWrite_;
     RegPollMemory counter_;
+    RegPollMemory recheckCounter_; // what the last extra tick saw of the hive's change counter
 };
 
 } // namespace tolvane
