@@ -21,7 +21,7 @@ runs=${RUNS:-3}
 warmup=${IDLE_WARMUP:-15}
 seconds=${IDLE_SECONDS:-50}
 targets=(tolvane tolvane-reg tolvane-ahk bench_ahk bench_program_idle bench_startup bench_floor
-  bench_registry bench_mix bench_channels bench_scene)
+  bench_registry bench_mix bench_channels bench_scene bench_command_latency)
 if [ "${SKIP_BUILD:-0}" != 1 ]; then
   cmake --build "$build" -j3 --target "${targets[@]}" >/dev/null || {
     echo "run-all: the build failed" >&2
@@ -180,6 +180,13 @@ for _ in $(seq "$runs"); do
 done
 row "tolvane-ahk, five RegWrites, vs /bin/true" "<= 1.3 x" "$(stats "$out/ahk-ratio" " x")" "-"
 row "tolvane-ahk, five RegWrites (median of 50)" "< 20 ms" "$(stats "$out/ahk" " ms")" "-"
+
+# A command to a still program: the pollers sleep, and the hive watch must wake them so that
+# the command acts soon after its commit (20 commands 1.5 s apart, one run).
+starting "a command to a still program, 20 commands"
+lat=$("${xvfb[@]}" "$build/bench/command_latency/bench_command_latency" 2>/dev/null)
+row "a command to a still program: commit -> acted" "median <= 15 ms, max <= 50 ms" \
+  "$(echo "$lat" | sed -n 's/.*: \(median .* ms\) (goal.*/\1/p')" "-"
 
 # Pieces measured in-process (one run each: they report their own repetitions).
 single() { row "$1" "$2" "$3" "-"; }
