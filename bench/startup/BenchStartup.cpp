@@ -232,16 +232,16 @@ std::optional<double> PeerMapped(const KeySetFixture& f, const Options& o) {
 // The floor program started as the warm start was: same folder, environment and shader cache.
 // Reports as the program does; its window is a cross-check.
 Sample FloorOnce(const KeySetFixture& f, const Options& o, const fs::path& shaderCache) {
-    RunSpec spec;
-    spec.argv = {o.floor};
-    spec.executable = o.floor;
-    spec.startDir = f.Root();
-    spec.env = f.Environment();
-    spec.env["MESA_SHADER_CACHE_DIR"] = shaderCache.string();
-    spec.outputDir = f.Root() / "floor";
-    fs::create_directories(spec.outputDir);
+    RunSpec floorRun;
+    floorRun.argv = {o.floor};
+    floorRun.executable = o.floor;
+    floorRun.startDir = f.Root();
+    floorRun.env = f.Environment();
+    floorRun.env["MESA_SHADER_CACHE_DIR"] = shaderCache.string();
+    floorRun.outputDir = f.Root() / "floor";
+    fs::create_directories(floorRun.outputDir);
     Sample s;
-    ProgramRun run(std::move(spec));
+    ProgramRun run(std::move(floorRun));
     s.finished = run.WaitFor(
         [&] {
             if (!s.mapped && ViewableWindowOfPid(run.Pid()))

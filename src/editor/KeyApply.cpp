@@ -114,6 +114,36 @@ struct EditorValues {
     std::string picture, sound, scriptType, script;
 };
 
+// The edits of a shape's own values, with the name a message gives each and how Set checks
+// it: one list for the text check and the value checks, so they cannot drift apart.
+struct ShapeEdit {
+    const ui::Edit* edit;
+    const char* what;
+    enum Check { Whole, Radius, Text } check;
+};
+
+std::vector<ShapeEdit> shapeEdits(const TForm10& f, int kind) {
+    switch (kind) {
+    case ShapePlane:
+        return {{f.Edit3, "Transparency", ShapeEdit::Whole},
+                {f.Edit11, "XTiles", ShapeEdit::Whole},
+                {f.Edit12, "YTiles", ShapeEdit::Whole}};
+    case ShapeDisk:
+        return {{f.Edit3, "Transparency", ShapeEdit::Whole},
+                {f.Edit13, "InnerRadius", ShapeEdit::Whole},
+                {f.Edit14, "OuterRadius", ShapeEdit::Whole},
+                {f.Edit15, "StartAngle", ShapeEdit::Whole},
+                {f.Edit16, "SweepAngle", ShapeEdit::Whole}};
+    case ShapeCylinder:
+        return {{f.Edit17, "TopRadius", ShapeEdit::Radius},
+                {f.Edit18, "BottomRadius", ShapeEdit::Radius}};
+    case ShapeActor:
+        return {{f.Edit20, "the mesh path", ShapeEdit::Text}};
+    default:
+        return {};
+    }
+}
+
 // Every text Set would store, with the name a message gives it; the shape's own only for
 // keys of that shape.
 std::vector<std::pair<QString, std::string>> storedTexts(const TForm10& f, int kind) {
@@ -131,32 +161,8 @@ std::vector<std::pair<QString, std::string>> storedTexts(const TForm10& f, int k
         {f.Edit8->text(), "Hidegroup"},
         {f.Edit9->text(), "Showgroup"},
     };
-    const auto add = [&texts](const ui::Edit* e, const char* what) {
-        texts.emplace_back(e->text(), what);
-    };
-    switch (kind) {
-    case ShapePlane:
-        add(f.Edit3, "Transparency");
-        add(f.Edit11, "XTiles");
-        add(f.Edit12, "YTiles");
-        break;
-    case ShapeDisk:
-        add(f.Edit3, "Transparency");
-        add(f.Edit13, "InnerRadius");
-        add(f.Edit14, "OuterRadius");
-        add(f.Edit15, "StartAngle");
-        add(f.Edit16, "SweepAngle");
-        break;
-    case ShapeCylinder:
-        add(f.Edit17, "TopRadius");
-        add(f.Edit18, "BottomRadius");
-        break;
-    case ShapeActor:
-        add(f.Edit20, "the mesh path");
-        break;
-    default:
-        break;
-    }
+    for (const ShapeEdit& e : shapeEdits(f, kind))
+        texts.emplace_back(e.edit->text(), e.what);
     return texts;
 }
 
@@ -193,28 +199,18 @@ EditorValues checkedValues(const CommandEditor& ed) {
     whole(f.Edit5, "Push>Pitch");
     whole(f.Edit6, "Push>Turn");
     whole(f.Edit7, "RepeatKeyFreq");
-    switch (v.kind) {
-    case ShapePlane:
-        whole(f.Edit3, "Transparency");
-        whole(f.Edit11, "XTiles");
-        whole(f.Edit12, "YTiles");
-        break;
-    case ShapeDisk:
-        whole(f.Edit3, "Transparency");
-        whole(f.Edit13, "InnerRadius");
-        whole(f.Edit14, "OuterRadius");
-        whole(f.Edit15, "StartAngle");
-        whole(f.Edit16, "SweepAngle");
-        break;
-    case ShapeCylinder:
-        radius(f.Edit17, "TopRadius");
-        radius(f.Edit18, "BottomRadius");
-        break;
-    case ShapeActor:
-        fieldText(f.Edit20->Text(), "the mesh path");
-        break;
-    default:
-        break;
+    for (const ShapeEdit& e : shapeEdits(f, v.kind)) {
+        switch (e.check) {
+        case ShapeEdit::Whole:
+            whole(e.edit, e.what);
+            break;
+        case ShapeEdit::Radius:
+            radius(e.edit, e.what);
+            break;
+        case ShapeEdit::Text:
+            fieldText(e.edit->Text(), e.what);
+            break;
+        }
     }
     return v;
 }
