@@ -38,7 +38,7 @@ TEST_F(CommandEditorTest, AMeshThatDoesNotLoadKeepsTheKeysMesh) {
         {"meshes\\square.3ds", "", "a mesh loads"},
     };
     for (const auto& c : cases) {
-        KeyFields(6, 19) = Cell("meshes\\thing.3ds");
+        KeyFields(6, ColShapeParam2) = Cell("meshes\\thing.3ds");
         KeyFields(6, ColKeygroup) = Cell("a");
         Load(6);
         messages.clear();
@@ -48,13 +48,13 @@ TEST_F(CommandEditorTest, AMeshThatDoesNotLoadKeepsTheKeysMesh) {
         EXPECT_EQ(KeyFields(6, ColKeygroup).Text(), "n") << c.what << ": the rest is set";
         if (c.named.empty()) {
             EXPECT_TRUE(messages.empty()) << c.what;
-            EXPECT_EQ(KeyFields(6, 19).Text(), c.typed) << c.what;
+            EXPECT_EQ(KeyFields(6, ColShapeParam2).Text(), c.typed) << c.what;
             continue;
         }
         ASSERT_EQ(Firsts(), std::vector<std::string>{"error, 3ds file"}) << c.what;
         EXPECT_NE(messages[0].text.find(c.named), std::string::npos) << c.what << messages[0].text;
         EXPECT_EQ(messages[0].text.find("magic"), std::string::npos) << c.what << messages[0].text;
-        EXPECT_EQ(KeyFields(6, 19).Text(), "meshes\\thing.3ds") << c.what;
+        EXPECT_EQ(KeyFields(6, ColShapeParam2).Text(), "meshes\\thing.3ds") << c.what;
         EXPECT_EQ(form->Label21->Caption(), "meshes\\thing.3ds") << c.what;
     }
 }
@@ -287,8 +287,8 @@ TEST_F(SetAndSaveTest, EveryKeySetAcceptsIsOneTheSaveAccepts) {
         // Back to a key set that saves, for the next row.
         KeyLines(c.key, LineScriptType) = type;
         if (c.key == 5) {
-            KeyFields(5, 18) = Cell("100");
-            KeyFields(5, 19) = Cell("80");
+            KeyFields(5, ColShapeParam1) = Cell("100");
+            KeyFields(5, ColShapeParam2) = Cell("80");
             KeyCylinders[5]->SetTopRadius(1);
             KeyCylinders[5]->SetBottomRadius(0.8f);
         }
@@ -388,11 +388,11 @@ TEST_F(CommandEditorTest, AMeshPathIsShownAndStoredInTheRightSpelling) {
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form->Edit20->text().toStdString(), mesh.string()) << "shown as spelled on disk";
     const std::string latin1 = (dir / "art").string() + "/m\xFC.3ds";
-    EXPECT_EQ(KeyFields(6, 19).Text(), latin1) << "stored as the key file spells it";
+    EXPECT_EQ(KeyFields(6, ColShapeParam2).Text(), latin1) << "stored as the key file spells it";
     // Set loads it again from the key file's spelling.
     form->Button6->OnClick();
     EXPECT_TRUE(messages.empty()) << messages.front().text;
-    EXPECT_EQ(KeyFields(6, 19).Text(), latin1);
+    EXPECT_EQ(KeyFields(6, ColShapeParam2).Text(), latin1);
 }
 
 TEST_F(CommandEditorTest, SlidersStepFiveBesideTheThumb) {
