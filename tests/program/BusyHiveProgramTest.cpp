@@ -23,6 +23,9 @@ public:
     explicit Writer(const fs::path& file) {
         sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(db_, 10000);
+        // As a script's own connection has it: a commit that waited for the disk would hold
+        // the write lock through every sync, a load no script of ours puts on the hive.
+        sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     }
     ~Writer() { sqlite3_close_v2(db_); }
     Writer(const Writer&) = delete;
