@@ -321,14 +321,6 @@ void WindowCommands::Timerautohide1Timer() {
             return;
         }
         backstopOnly = !moved && !written;
-        // The backstop looks for one thing no event reports, a pointer another program
-        // warped: with the pointer where it was published, the steps would change nothing,
-        // so one round trip to the X server is all this wake-up costs.
-        if (backstopOnly && pointerWritten_ &&
-            (links_.cursorPos ? links_.cursorPos() : QCursor::pos()) == writtenPointer_) {
-            Rest();
-            return;
-        }
         // The taskbar timer only applies a setting, and settings change with input or a
         // write to the hive: it keeps its rhythm while this timer does.
         w_.form1.Timershowintaskbar1->SetDormant(false);
@@ -370,6 +362,12 @@ void WindowCommands::RestWhileStill(WindowActivity& activity, PollerSleep& sleep
     backstop_.setTimerType(Qt::CoarseTimer);
     backstop_.setInterval(1000);
     QObject::connect(&backstop_, &QTimer::timeout, [this] {
+        // The backstop looks for one thing no event reports, a pointer another program
+        // warped. With the pointer where it was published, the steps would change nothing:
+        // one question to the X server, on the watch's quiet connection, is all this costs.
+        if (w_.form1.Timerautohide1->Dormant() && pointerWritten_ &&
+            activity_->Pointer() == writtenPointer_)
+            return;
         backstopDue_ = true;
         Wake();
     });

@@ -270,6 +270,15 @@ bool MovePointerTo(int x, int y) {
     return true;
 }
 
+bool WarpPointerTo(int x, int y) {
+    const DisplayPtr d = Open();
+    if (!d)
+        return false;
+    XWarpPointer(d.get(), 0, DefaultRootWindow(d.get()), 0, 0, 0, 0, x, y);
+    XSync(d.get(), False);
+    return true;
+}
+
 QColor PixelAt(const QImage& image, int x, int y) {
     if (!image.valid(x, y))
         return {};

@@ -54,6 +54,9 @@ bool PressEscape();
 // A user's pointer moving to (x, y) on the root window, without a click. False without a
 // display.
 bool MovePointerTo(int x, int y);
+// Another program putting the pointer at (x, y) (XWarpPointer): no input device moved, so no
+// input event reports it. False without a display.
+bool WarpPointerTo(int x, int y);
 
 // Pixel helpers.
 QColor PixelAt(const QImage& image, int x, int y);

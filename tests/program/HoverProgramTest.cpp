@@ -1,6 +1,7 @@
 // The real program under its own X server: the pointer resting on a key brings up the yellow
 // hint popup just below the pointer, where the view's pointer moves placed it; pointer moves
-// over a window whose boxes share an edge leave auto-hide off.
+// over a window whose boxes share an edge leave auto-hide off; a pointer another program
+// warped, which no input event reports, still reaches the scripts.
 #include "e2e_support/Hive.h"
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
@@ -99,6 +100,39 @@ TEST(HoverProgram, BoxesSharingTheirLeftEdgeLeaveAutoHideOff) {
               QRect(window->x, window->y, window->width, window->height))
         << "on its expanded box";
     EXPECT_EQ(now->width, 400);
+    EXPECT_TRUE(f.Messages().empty());
+}
+
+TEST(HoverProgram, APointerWarpedByAnotherProgramReachesTheScripts) {
+    KeySetFixture f("Warps");
+    f.keys.Setting(1, "0");
+    f.keys.Setting(2, "0");
+    f.keys.Setting(3, "400");
+    f.keys.Setting(4, "300");
+    KeySpec red;
+    red.picture = "1 pictures\\red.png";
+    f.keys.keys = {red};
+    f.Write();
+
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitForWindow(f.Caption()));
+    Hive hive(f.HivePath());
+    const std::string cursor = Hive::KeySetKey(f.Name()) + "\\Cursor";
+    auto published = [&](int x, int y) {
+        return run.WaitFor(
+            [&] { return hive.Integer(cursor, "x") == x && hive.Integer(cursor, "y") == y; }, 5s);
+    };
+    ASSERT_TRUE(MovePointerTo(700, 500));
+    ASSERT_TRUE(published(700, 500)) << "a pointer moved by input";
+    // No input event reports a warp: once the program has gone still, a few ticks after the
+    // last input, only its once-a-second sample of the pointer sees one. So the pointer rests
+    // before each warp, as a user's hand does while a tool moves it.
+    for (const QPoint to : {QPoint(900, 650), QPoint(20, 700), QPoint(901, 650)}) {
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(WarpPointerTo(to.x(), to.y()));
+        EXPECT_TRUE(published(to.x(), to.y())) << to.x() << "," << to.y();
+    }
+    EXPECT_TRUE(run.Running()) << run.Stderr();
     EXPECT_TRUE(f.Messages().empty());
 }
 

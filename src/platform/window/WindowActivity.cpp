@@ -80,6 +80,25 @@ void WindowActivity::readInput() {
         happened();
 }
 
+std::optional<QPoint> WindowActivity::Pointer() {
+    if (display_ == nullptr)
+        return std::nullopt;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, winX = 0, winY = 0;
+    unsigned int buttons = 0;
+    const bool answered = XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x,
+                                        &y, &winX, &winY, &buttons);
+    // Input that came in with the answer waits in Xlib's queue, where the socket's notifier
+    // does not see it.
+    if (QLength(display_) > 0)
+        QMetaObject::invokeMethod(
+            this, [this] { readInput(); }, Qt::QueuedConnection);
+    // False only when the pointer is on another screen than the root asked.
+    if (!answered)
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
 bool WindowActivity::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t")
         return false;

@@ -11,9 +11,11 @@
 // It says only "look again", never what changed.
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QSocketNotifier;
@@ -38,6 +40,11 @@ public:
     // Runs at the first event after each Take (not again until the next Take): the moment to
     // wake a resting timer.
     std::function<void()> onActivity;
+
+    // The pointer's place on the screen, asked on this watch's own connection: the answer
+    // wakes no thread but the caller, where one on the toolkit's connection wakes its reader
+    // thread as well. Empty when the watch is not running or the X server did not answer.
+    std::optional<QPoint> Pointer();
 
     // Input events counted so far (benchmarks and tests).
     unsigned long long InputEvents() const { return inputEvents_; }
