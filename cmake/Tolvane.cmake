@@ -37,9 +37,11 @@ function(tolvane_library name)
 endfunction()
 
 # tolvane_test(NAME SOURCES f... LIBS l... [DISPLAY] [WM] [TIMEOUT s]): a GoogleTest program
-# under ctest. DISPLAY runs it inside its own Xvfb; WM adds openbox as window manager.
+# under ctest. DISPLAY runs it inside its own Xvfb; WM adds openbox as window manager. LOADS
+# marks a test that loads the machine on purpose (threads that spin): it runs alone, so that
+# its load neither starves a test beside it nor adds to another's on a small machine.
 function(tolvane_test name)
-  cmake_parse_arguments(ARG "DISPLAY;WM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;WM;LOADS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TOLVANE_WARNINGS})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
@@ -56,4 +58,7 @@ function(tolvane_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "ALSOFT_DRIVERS=null;TOLVANE_BUILD_DIR=${PROJECT_BINARY_DIR};TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_LOADS)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
