@@ -8,7 +8,9 @@
 #include "e2e_support/XWindows.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -184,6 +186,15 @@ TEST(WindowGeometry, AutoHideReturnsAndStaysUpWhileThePointerWorksOverTheKeys) {
     EXPECT_TRUE(f.Messages().empty());
 }
 
+// A quarter of the cores this test may run on, at least one: a loaded machine that still
+// leaves the program, the X server and the window manager room on a small one.
+int QuarterOfTheCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    return std::max(1, usable / 4);
+}
+
 // Spins `count` threads for as long as it lives: a loaded machine, on which the window manager's
 // reports reach the program late.
 class CpuHog {
@@ -226,7 +237,7 @@ KeySetFixture& OneKeyOverTheView(KeySetFixture& f) {
 TEST(WindowGeometry, TheRightClickMenuOpensAtThePointerOnEveryFreshStart) {
     KeySetFixture f("Keys");
     OneKeyOverTheView(f).Write();
-    const CpuHog hog(2);
+    const CpuHog hog(QuarterOfTheCores());
     constexpr int kStarts = 20;
     for (int start = 0; start < kStarts; ++start) {
         SCOPED_TRACE("start " + std::to_string(start + 1));
