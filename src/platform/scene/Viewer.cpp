@@ -10,6 +10,8 @@
 #include <QOpenGLShaderProgram>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1051,6 +1053,9 @@ void Viewer::LetGoOfCopies() {
     for (auto& [id, texture] : g.textures)
         if (auto picture = texture.source.lock())
             picture->ReleasePixels();
+    // The allocator keeps freed pages for its next allocations; a still program has none to
+    // make, so they go back to the system.
+    malloc_trim(0);
 }
 
 } // namespace tolvane::scene
