@@ -68,16 +68,36 @@ peer_idle() { # prints "CPU% RSS_MB PSS_MB PRIVATE_MB" of onboard over the same 
     awk -v a="$t0" -v b="$t1" -v s="$2" -v hz="$(getconf CLK_TCK)" -v m="$mem" \
       "BEGIN { printf \"%.3f %s\n\", (b - a) / hz / s * 100, m }"' _ "$warmup" "$seconds"
 }
+# The yardstick for a still program's wake-ups: the floor program with a timer that does
+# nothing once a second, as often as our program's backstop wakes. Prints "CPU% WAKEUPS/s"
+# over the same stretch (wake-ups: voluntary context switches of all its threads).
+floor_idle() {
+  "${xvfb[@]}" bash -c '
+    "$1" --wake-ms 1000 >/dev/null 2>&1 & pid=$!
+    sleep "$2"
+    switches() { cat /proc/$pid/task/*/status 2>/dev/null |
+      awk "/^voluntary_ctxt_switches:/ {n += \$2} END {print n + 0}"; }
+    t0=$(awk "{print \$14 + \$15}" /proc/$pid/stat); v0=$(switches)
+    sleep "$3"
+    t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat 2>/dev/null); v1=$(switches)
+    kill $pid 2>/dev/null
+    [ -n "$t1" ] || exit 0
+    awk -v a="$t0" -v b="$t1" -v s="$3" -v hz="$(getconf CLK_TCK)" -v v0="$v0" -v v1="$v1" \
+      "BEGIN { printf \"%.3f %.1f\n\", (b - a) / hz / s * 100, (v1 - v0) / s }"' \
+    _ "$build/bench/floor/bench_floor" "$warmup" "$seconds"
+}
 for set in demo 2000; do
   args=()
   # 1999 keys and the end record: the key file's 2000 records.
   [ "$set" = 2000 ] && args=(--keys 1999)
   for f in cpu rss pss private wake; do : >"$out/$f.$set"; done
   for f in cpu rss pss private; do : >"$out/peer-$f"; done
+  for f in cpu wake; do : >"$out/floor-$f"; done
   for run in $(seq "$runs"); do
     starting "idle, $set key set, run $run of $runs ($((warmup + seconds)) s$([ "$set" = demo ] &&
       command -v onboard >/dev/null && echo ", onboard beside it"))"
     [ "$set" = demo ] && peer_idle >"$out/peer" &
+    [ "$set" = demo ] && floor_idle >"$out/floor" &
     line=$("${xvfb[@]}" "$build/bench/program_idle/bench_program_idle" "${args[@]}" \
       --warmup "$warmup" --seconds "$seconds" 2>"$out/err")
     [ -n "$line" ] || notes+=("idle, $set: no result: $(tail -n 3 "$out/err" | tr '\n' ' ')")
@@ -87,6 +107,9 @@ for set in demo 2000; do
     echo "$line" | sed -n 's/.*(Pss \([0-9-]*\) MB.*/\1/p' >>"$out/pss.$set"
     echo "$line" | sed -n 's/.*, Private \([0-9-]*\) MB).*/\1/p' >>"$out/private.$set"
     echo "$line" | sed -n 's/.* \([0-9.]*\) wake-ups\/s.*/\1/p' >>"$out/wake.$set"
+    if [ "$set" = demo ]; then
+      awk '{print $1 >> "'"$out/floor-cpu"'"; print $2 >> "'"$out/floor-wake"'"}' "$out/floor"
+    fi
     if [ "$set" = demo ] && [ ! -s "$out/peer" ] && command -v onboard >/dev/null; then
       notes+=("onboard ended before its idle stretch was measured")
     elif [ "$set" = demo ]; then
@@ -114,6 +137,12 @@ for set in demo 2000; do
   row "idle CPU, $set, ${warmup}->$((warmup + seconds)) s" "<= 0.05 % of a core" \
     "$(stats "$out/cpu.$set" " %")" "$peer"
   row "idle wake-ups a second (every thread), $set" "<= 3/s" "$(stats "$out/wake.$set" "/s")" "-"
+  if [ "$set" = demo ]; then
+    row "idle CPU, the floor program waking once a second, same stretch" "-" \
+      "$(stats "$out/floor-cpu" " %")" "-"
+    row "idle wake-ups a second, the floor program waking once a second" "-" \
+      "$(stats "$out/floor-wake" "/s")" "-"
+  fi
   at="at $((warmup + seconds)) s, $set"
   goal="-"
   [ "$set" = demo ] && goal="<= onboard's"

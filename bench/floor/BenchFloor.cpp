@@ -7,12 +7,17 @@
 //     tolvane: first-frame-cpu <ms>
 //
 // and waits to be ended (SIGTERM), so that it is measured exactly as the program is.
+//
+// With `--wake-ms N` it also runs a timer every N ms that does nothing: the least a program
+// pays for waking that often, the yardstick for a still program's own wake-ups.
 #include <QApplication>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -65,5 +70,11 @@ int main(int argc, char** argv) {
         std::fflush(stderr);
     });
     view.show();
+    QTimer wake;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--wake-ms") == 0) {
+            QObject::connect(&wake, &QTimer::timeout, [] {});
+            wake.start(std::atoi(argv[i + 1]));
+        }
     return app.exec();
 }
