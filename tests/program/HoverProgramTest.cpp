@@ -28,17 +28,34 @@ void MovePointer(int x, int y) {
     XCloseDisplay(d);
 }
 
-TEST(HoverProgram, ThePointerOnAKeyBringsUpTheHintBelowIt) {
-    KeySetFixture f("Hovers");
+KeySetFixture& OneRedKey(KeySetFixture& f) {
+    KeySpec red;
+    red.picture = "1 pictures\\red.png";
+    f.keys.keys = {red};
+    return f;
+}
+
+// One red key; the window's box at the screen's top left corner, 400x300.
+KeySetFixture& OneRedKeyAtTheTopLeft(KeySetFixture& f) {
     f.keys.Setting(1, "0");
     f.keys.Setting(2, "0");
     f.keys.Setting(3, "400");
     f.keys.Setting(4, "300");
+    return OneRedKey(f);
+}
+
+// Whether the window command timer publishes the pointer at (x, y) to the scripts within 5 s.
+bool PointerPublished(ProgramRun& run, KeySetFixture& f, int x, int y) {
+    Hive hive(f.HivePath());
+    const std::string cursor = Hive::KeySetKey(f.Name()) + "\\Cursor";
+    return run.WaitFor(
+        [&] { return hive.Integer(cursor, "x") == x && hive.Integer(cursor, "y") == y; }, 5s);
+}
+
+TEST(HoverProgram, ThePointerOnAKeyBringsUpTheHintBelowIt) {
+    KeySetFixture f("Hovers");
     f.keys.Setting(23, "1"); // ShowHint
-    KeySpec red;
-    red.picture = "1 pictures\\red.png";
-    f.keys.keys = {red};
-    f.Write();
+    OneRedKeyAtTheTopLeft(f).Write();
 
     ProgramRun run(f);
     const auto window = run.WaitForWindow(f.Caption());
@@ -68,10 +85,7 @@ TEST(HoverProgram, BoxesSharingTheirLeftEdgeLeaveAutoHideOff) {
     f.keys.Setting(6, "0");
     f.keys.Setting(7, "0");
     f.keys.Setting(8, "200");
-    KeySpec red;
-    red.picture = "1 pictures\\red.png";
-    f.keys.keys = {red};
-    f.Write();
+    OneRedKey(f).Write();
 
     ProgramRun run(f);
     const auto window = run.WaitForWindow(f.Caption());
@@ -79,14 +93,11 @@ TEST(HoverProgram, BoxesSharingTheirLeftEdgeLeaveAutoHideOff) {
     ASSERT_TRUE(run.WaitFor([&] {
         return CentreOf(CaptureWindow(*window), PictureColour("red.png")).has_value();
     })) << "the key is drawn";
-    Hive hive(f.HivePath());
-    const std::string cursor = Hive::KeySetKey(f.Name()) + "\\Cursor";
     // Each position is waited for until the window command timer has sampled it, so every
     // step of auto-hide has seen it.
     auto pointTo = [&](int x, int y) {
         MovePointer(x, y);
-        return run.WaitFor(
-            [&] { return hive.Integer(cursor, "x") == x && hive.Integer(cursor, "y") == y; }, 5s);
+        return PointerPublished(run, f, x, y);
     };
     ASSERT_TRUE(pointTo(window->x + 100, window->y + 100));
     ASSERT_TRUE(pointTo(window->x + 140, window->y + 120));
@@ -105,32 +116,19 @@ TEST(HoverProgram, BoxesSharingTheirLeftEdgeLeaveAutoHideOff) {
 
 TEST(HoverProgram, APointerWarpedByAnotherProgramReachesTheScripts) {
     KeySetFixture f("Warps");
-    f.keys.Setting(1, "0");
-    f.keys.Setting(2, "0");
-    f.keys.Setting(3, "400");
-    f.keys.Setting(4, "300");
-    KeySpec red;
-    red.picture = "1 pictures\\red.png";
-    f.keys.keys = {red};
-    f.Write();
+    OneRedKeyAtTheTopLeft(f).Write();
 
     ProgramRun run(f);
     ASSERT_TRUE(run.WaitForWindow(f.Caption()));
-    Hive hive(f.HivePath());
-    const std::string cursor = Hive::KeySetKey(f.Name()) + "\\Cursor";
-    auto published = [&](int x, int y) {
-        return run.WaitFor(
-            [&] { return hive.Integer(cursor, "x") == x && hive.Integer(cursor, "y") == y; }, 5s);
-    };
     ASSERT_TRUE(MovePointerTo(700, 500));
-    ASSERT_TRUE(published(700, 500)) << "a pointer moved by input";
+    ASSERT_TRUE(PointerPublished(run, f, 700, 500)) << "a pointer moved by input";
     // No input event reports a warp: once the program has gone still, a few ticks after the
     // last input, only its once-a-second sample of the pointer sees one. So the pointer rests
     // before each warp, as a user's hand does while a tool moves it.
     for (const QPoint to : {QPoint(900, 650), QPoint(20, 700), QPoint(901, 650)}) {
         std::this_thread::sleep_for(1500ms);
         ASSERT_TRUE(WarpPointerTo(to.x(), to.y()));
-        EXPECT_TRUE(published(to.x(), to.y())) << to.x() << "," << to.y();
+        EXPECT_TRUE(PointerPublished(run, f, to.x(), to.y())) << to.x() << "," << to.y();
     }
     EXPECT_TRUE(run.Running()) << run.Stderr();
     EXPECT_TRUE(f.Messages().empty());
