@@ -21,6 +21,12 @@ int64_t MonotonicNs() {
     return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+#ifdef TOLVANE_E2E_SANITIZED
+const long kProgramMemoryFactor = 3;
+#else
+const long kProgramMemoryFactor = 1;
+#endif
+
 namespace {
 
 RunSpec SpecFor(const KeySetFixture& f, const std::string& argv0) {

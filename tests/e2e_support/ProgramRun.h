@@ -92,4 +92,10 @@ private:
 
 int64_t MonotonicNs();
 
+// The sanitizer build's program holds about three times the memory of the program as users
+// run it (shadow memory, red zones, freed blocks held back to catch their later use: 590 MB
+// where the plain program peaked at 210 MB). A test's bound on the program's memory is for the
+// program as users run it and is multiplied by this: 3 there, 1 in every other build.
+extern const long kProgramMemoryFactor;
+
 } // namespace tolvane::e2e

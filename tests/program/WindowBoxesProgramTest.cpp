@@ -37,7 +37,7 @@ void ExpectResponsiveAndSmall(ProgramRun& run, KeySetFixture& f, Hive& hive) {
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
     const std::optional<long> peak = run.StatusKb("VmHWM");
     ASSERT_TRUE(peak.has_value());
-    EXPECT_LT(*peak, 500L * 1024);
+    EXPECT_LT(*peak, 500L * 1024 * kProgramMemoryFactor);
     EXPECT_TRUE(run.Running());
     EXPECT_TRUE(f.Messages().empty());
 }
