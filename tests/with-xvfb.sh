@@ -16,8 +16,11 @@ exec 5>"$tmp/displayfd"
 Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset +extension GLX +extension RANDR \
   >"$tmp/xvfb.log" 2>&1 &
 xpid=$!
-for _ in $(seq 1 100); do
+# The deadlines are long: on a machine busy with other tests and builds, a server or window
+# manager can take many seconds to come up, and waiting costs nothing once it is there.
+for _ in $(seq 1 600); do
   [ -s "$tmp/displayfd" ] && break
+  kill -0 "$xpid" 2>/dev/null || break
   sleep 0.05
 done
 num=$(head -n1 "$tmp/displayfd" 2>/dev/null)
@@ -35,7 +38,7 @@ wmpid=
 if [ "$wm" = 1 ]; then
   openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
   wmpid=$!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done

@@ -21,6 +21,14 @@ int64_t MonotonicNs() {
     return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+#ifdef TOLVANE_E2E_SANITIZED
+const long kProgramMemoryFactor = 3;
+const int kProgramTimeFactor = 4;
+#else
+const long kProgramMemoryFactor = 1;
+const int kProgramTimeFactor = 1;
+#endif
+
 namespace {
 
 RunSpec SpecFor(const KeySetFixture& f, const std::string& argv0) {
@@ -151,7 +159,7 @@ bool ProgramRun::Running() {
 
 bool ProgramRun::WaitFor(const std::function<bool()>& condition,
                          std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + timeout * kProgramTimeFactor;
     for (;;) {
         Reap(false);
         if (condition())

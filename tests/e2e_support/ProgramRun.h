@@ -56,7 +56,8 @@ public:
 
     bool Running();
     // Polls `condition` (every 10 ms) until it holds or `timeout` passes. The default deadlines
-    // hold on a loaded machine, where a start takes seconds.
+    // hold on a loaded machine, where a start takes seconds. Every deadline of a run (these and
+    // Stop's grace) is for the program as users run it: it is multiplied by kProgramTimeFactor.
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s);
     bool WaitForExit(std::chrono::milliseconds timeout = 30s);
     // A line of standard error containing `text`.
@@ -91,5 +92,14 @@ private:
 };
 
 int64_t MonotonicNs();
+
+// This build's program against the program as users run it, which the tests' bounds are for.
+// The sanitizer build's program holds about three times the memory (shadow memory, red zones,
+// freed blocks held back to catch their later use: 590 MB where the plain program peaked at
+// 210 MB) and takes about four times as long (a broken key set's start and end: 2.4 s against
+// 0.6 s). A bound on the program's memory is multiplied by the first, every deadline of a
+// ProgramRun by the second; both are 1 in every other build.
+extern const long kProgramMemoryFactor;
+extern const int kProgramTimeFactor;
 
 } // namespace tolvane::e2e

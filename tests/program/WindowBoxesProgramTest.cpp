@@ -34,10 +34,10 @@ void ExpectResponsiveAndSmall(ProgramRun& run, KeySetFixture& f, Hive& hive) {
     ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 10s))
         << run.Stderr();
     // A second at rest; some slack for a machine busy with other builds.
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s * kProgramTimeFactor);
     const std::optional<long> peak = run.StatusKb("VmHWM");
     ASSERT_TRUE(peak.has_value());
-    EXPECT_LT(*peak, 500L * 1024);
+    EXPECT_LT(*peak, 500L * 1024 * kProgramMemoryFactor);
     EXPECT_TRUE(run.Running());
     EXPECT_TRUE(f.Messages().empty());
 }

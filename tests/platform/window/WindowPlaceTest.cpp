@@ -21,14 +21,6 @@ namespace {
 using tolvane::test::WaitFor;
 using tolvane::test::Xdotool;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "window-place-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Where the X server has the window: "x,y wxh".
 QString XPlace(QWidget& w) {
     const QString out = Xdotool({"getwindowgeometry", QString::number(w.winId())});
@@ -72,7 +64,6 @@ TEST(FitIntoWorkArea, MovesUpOrLeftJustEnoughAndKeepsTheCornerOnTheWorkArea) {
 // between a small box (hidden) and a large one (shown), the way auto-hide moves it. After every
 // showing, the program's idea of its place agrees with the X server's.
 TEST(WindowPlace, AgreesWithTheWindowSystemAfterEveryShow) {
-    App();
     QWidget w;
     MakeFramelessNoFocus(&w);
     auto* layout = new QVBoxLayout(&w);
@@ -103,7 +94,6 @@ TEST(WindowPlace, AgreesWithTheWindowSystemAfterEveryShow) {
 // letting go of it drops the map request) is mapped again. The dropped request is played by
 // unmapping the window behind the toolkit's back as it is shown.
 TEST(WindowPlace, AShownWindowTheWindowSystemLeftUnmappedIsMappedAgain) {
-    App();
     QWidget w;
     MakeFramelessNoFocus(&w);
     TrackWindowPlace(w);

@@ -44,14 +44,6 @@ int StackIndex(x11::Inspector& x, QWidget* w) {
 
 class WindowStateTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_window";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-
     // The key window: frameless, no focus, at 100,100 300 x 200.
     std::unique_ptr<ClickCounter> MakeKeyWindow() {
         auto w = std::make_unique<ClickCounter>();

@@ -51,12 +51,6 @@ private:
 } // namespace
 
 TEST(WorkArea, BottomWordUsesTheWorkAreaBelowAPanel) {
-    static int argc = 1;
-    static char name[] = "test_window";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-
     BottomPanel panel(40);
     QElapsedTimer t;
     t.start();
