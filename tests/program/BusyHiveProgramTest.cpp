@@ -76,41 +76,53 @@ std::string Lower(std::string s) {
 const QColor kRed(255, 0, 0);
 const std::string kIdleMove = "0[1;40;0;100;100] //x;y;z";
 
-TEST(BusyHiveInTheProgram, ALockHeldForSecondsDelaysOnlyTheIdleText) {
-    KeySetFixture f("Busy Keys");
-    AddOneKeyOfEveryShape(f.keys);
-    f.Write();
-    ProgramRun run(f);
-    const std::optional<XWindow> window = run.WaitForWindow(f.Caption());
-    ASSERT_TRUE(window.has_value()) << run.Stderr();
-    Hive hive(f.HivePath());
+// The program on a key set with one key of every shape, its pollers seen acting on a first
+// command and its keys drawn.
+class BusyHiveInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddOneKeyOfEveryShape(f.keys);
+        f.Write();
+        run.emplace(f);
+        window = run->WaitForWindow(f.Caption());
+        ASSERT_TRUE(window.has_value()) << run->Stderr();
+        hive.emplace(f.HivePath());
+        hive->WriteString(key, "MoveKey", "1[2;2;-150;0;0]");
+        ASSERT_TRUE(run->WaitFor([&] { return hive->String(key, "MoveKey") == kIdleMove; }, 5s));
+        // The start-up progress bar covers the view for its ten ticks first; a quick start and
+        // a poller that acts at once leave more of that time after the command.
+        ASSERT_TRUE(
+            run->WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 30s));
+    }
+
+    KeySetFixture f{"Busy Keys"};
     const std::string key = Hive::KeySetKey(f.Name());
-    // The pollers run.
-    hive.WriteString(key, "MoveKey", "1[2;2;-150;0;0]");
-    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
-    // The start-up progress bar covers the view for its ten ticks first; a quick start and a
-    // poller that acts at once leave more of that time after the command.
-    ASSERT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 30s));
+    std::optional<ProgramRun> run;
+    std::optional<XWindow> window;
+    std::optional<Hive> hive;
+};
+
+TEST_F(BusyHiveInTheProgram, ALockHeldForSecondsDelaysOnlyTheIdleText) {
 
     Writer writer(f.HivePath());
     ASSERT_TRUE(writer.Set(Lower(key), "movekey", "1[1;1;0;-100000;0]"));
     ASSERT_TRUE(writer.Exec("BEGIN IMMEDIATE"));
     const auto locked = std::chrono::steady_clock::now();
     // The command acts and the window redraws while the lock is held.
-    EXPECT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) < 0.0005; }, 5s));
+    EXPECT_TRUE(run->WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) < 0.0005; }, 5s));
     while (std::chrono::steady_clock::now() - locked < 10s) {
-        ASSERT_TRUE(run.Running()) << run.Stderr();
+        ASSERT_TRUE(run->Running()) << run->Stderr();
         std::this_thread::sleep_for(200ms);
     }
     EXPECT_EQ(writer.Get(Lower(key), "movekey"), "1[1;1;0;-100000;0]");
     ASSERT_TRUE(writer.Exec("COMMIT"));
 
-    EXPECT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
+    EXPECT_TRUE(run->WaitFor([&] { return hive->String(key, "MoveKey") == kIdleMove; }, 5s));
     // Acted once: the key moved back by hand stays where it is.
-    hive.WriteString(key, "MoveKey", "1[1;1;-250;0;0]");
-    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
-    EXPECT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 5s));
-    EXPECT_TRUE(run.Running());
+    hive->WriteString(key, "MoveKey", "1[1;1;-250;0;0]");
+    ASSERT_TRUE(run->WaitFor([&] { return hive->String(key, "MoveKey") == kIdleMove; }, 5s));
+    EXPECT_TRUE(run->WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 5s));
+    EXPECT_TRUE(run->Running());
     EXPECT_TRUE(f.Messages().empty());
 }
 
@@ -118,18 +130,7 @@ TEST(BusyHiveInTheProgram, ALockHeldForSecondsDelaysOnlyTheIdleText) {
 // keeps its connection open (a long-lived tool, another key set's program): the program acts
 // once, its reset meets the lock and is owed, and the hive then stays quiet. The idle value
 // follows the release within a couple of intervals, not whenever an unrelated write comes.
-TEST(BusyHiveInTheProgram, AResetOwedUnderARolledBackLockFollowsTheRelease) {
-    KeySetFixture f("Rollback Keys");
-    AddOneKeyOfEveryShape(f.keys);
-    f.Write();
-    ProgramRun run(f);
-    const std::optional<XWindow> window = run.WaitForWindow(f.Caption());
-    ASSERT_TRUE(window.has_value()) << run.Stderr();
-    Hive hive(f.HivePath());
-    const std::string key = Hive::KeySetKey(f.Name());
-    hive.WriteString(key, "MoveKey", "1[2;2;-150;0;0]");
-    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
-    ASSERT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 30s));
+TEST_F(BusyHiveInTheProgram, AResetOwedUnderARolledBackLockFollowsTheRelease) {
 
     struct Case {
         const char* what;
@@ -153,38 +154,29 @@ TEST(BusyHiveInTheProgram, AResetOwedUnderARolledBackLockFollowsTheRelease) {
             ("UPDATE vals SET data = " + std::string(c.command) + where + "; BEGIN IMMEDIATE")
                 .c_str()));
         if (c.actedOnce) {
-            EXPECT_TRUE(run.WaitFor(c.actedOnce, 5s));
+            EXPECT_TRUE(run->WaitFor(c.actedOnce, 5s));
         }
         // Held past the pollers' quiet period: they would have gone to sleep on their debt.
         std::this_thread::sleep_for(2s);
         ASSERT_TRUE(writer.Exec("ROLLBACK"));
         auto idle = [&] {
             if (c.idle)
-                return hive.Integer(key, "SendkeyAuto") == 0;
-            return hive.String(key, "MoveKey") == kIdleMove;
+                return hive->Integer(key, "SendkeyAuto") == 0;
+            return hive->String(key, "MoveKey") == kIdleMove;
         };
         // Two intervals of the pollers are a fraction of this deadline; before, the value
         // stayed pending for as long as the hive stayed quiet.
-        EXPECT_TRUE(run.WaitFor(idle, 3s));
-        EXPECT_TRUE(run.Running()) << run.Stderr();
+        EXPECT_TRUE(run->WaitFor(idle, 3s));
+        EXPECT_TRUE(run->Running()) << run->Stderr();
     }
     // The key moved off the window once; moved back by hand, it stays (no second action).
-    hive.WriteString(key, "MoveKey", "1[1;1;-250;0;0]");
-    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
-    EXPECT_TRUE(run.WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 5s));
+    hive->WriteString(key, "MoveKey", "1[1;1;-250;0;0]");
+    ASSERT_TRUE(run->WaitFor([&] { return hive->String(key, "MoveKey") == kIdleMove; }, 5s));
+    EXPECT_TRUE(run->WaitFor([&] { return ShareOf(CaptureWindow(*window), kRed) > 0.002; }, 5s));
     EXPECT_TRUE(f.Messages().empty());
 }
 
-TEST(BusyHiveInTheProgram, FourWritersAtFullSpeedEveryCommandActs) {
-    KeySetFixture f("Load Keys");
-    AddOneKeyOfEveryShape(f.keys);
-    f.Write();
-    ProgramRun run(f);
-    ASSERT_TRUE(run.WaitForWindow(f.Caption()).has_value()) << run.Stderr();
-    Hive hive(f.HivePath());
-    const std::string key = Hive::KeySetKey(f.Name());
-    hive.WriteString(key, "MoveKey", "1[2;2;-150;0;0]");
-    ASSERT_TRUE(run.WaitFor([&] { return hive.String(key, "MoveKey") == kIdleMove; }, 5s));
+TEST_F(BusyHiveInTheProgram, FourWritersAtFullSpeedEveryCommandActs) {
 
     constexpr int kWriters = 4;
     const auto deadline = std::chrono::steady_clock::now() + 8s;
@@ -220,7 +212,7 @@ TEST(BusyHiveInTheProgram, FourWritersAtFullSpeedEveryCommandActs) {
     EXPECT_EQ(stuck.load(), 0);
     for (int w = 0; w < kWriters; ++w)
         EXPECT_GT(acted[w].load(), 5) << "writer " << w;
-    EXPECT_TRUE(run.Running()) << run.Stderr();
+    EXPECT_TRUE(run->Running()) << run->Stderr();
     EXPECT_TRUE(f.Messages().empty());
 }
 

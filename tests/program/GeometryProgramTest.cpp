@@ -44,7 +44,6 @@ bool Viewable(unsigned long id) {
     return w && w->viewable;
 }
 
-// A viewable window of the run other than `except`, at (x, y) with that size.
 std::string Describe(ProgramRun& run) {
     std::string out;
     for (const XWindow& w : run.Windows())
@@ -54,6 +53,7 @@ std::string Describe(ProgramRun& run) {
     return out;
 }
 
+// A viewable window of the run other than `except`, at (x, y) with that size.
 std::optional<XWindow> OtherViewableAt(ProgramRun& run, unsigned long except, int x, int y,
                                        int width, int height) {
     for (const XWindow& w : run.Windows())
@@ -63,8 +63,7 @@ std::optional<XWindow> OtherViewableAt(ProgramRun& run, unsigned long except, in
     return std::nullopt;
 }
 
-TEST(WindowGeometry, AutoHideReturnsAndStaysUpWhileThePointerWorksOverTheKeys) {
-    KeySetFixture f("Keys");
+KeySetFixture& OneKeyOverTheView(KeySetFixture& f) {
     KeySpec key; // one red plane over the whole view: every point of the window is over it
     key.width = key.height = "2000";
     f.keys.keys.push_back(key);
@@ -72,14 +71,42 @@ TEST(WindowGeometry, AutoHideReturnsAndStaysUpWhileThePointerWorksOverTheKeys) {
     f.keys.Setting(2, std::to_string(kTop));
     f.keys.Setting(3, std::to_string(kWidth));
     f.keys.Setting(4, std::to_string(kHeight));
-    f.keys.Setting(6, "1"); // auto-hide
-    f.keys.Setting(7, std::to_string(kMinLeft));
-    f.keys.Setting(8, std::to_string(kMinTop));
-    f.keys.Setting(9, std::to_string(kMinSize));
-    f.keys.Setting(10, std::to_string(kMinSize));
     f.keys.Setting(12, "0"); // no idle mode
     f.keys.Setting(18, "1"); // borderless: the view fills the window
     f.keys.Setting(19, "0"); // no menu panel
+    return f;
+}
+
+// Auto-hide on, the collapsed box a square picture at (left, kMinTop).
+KeySetFixture& CollapsedBoxAt(KeySetFixture& f, int left) {
+    f.keys.Setting(6, "1");
+    f.keys.Setting(7, std::to_string(left));
+    f.keys.Setting(8, std::to_string(kMinTop));
+    f.keys.Setting(9, std::to_string(kMinSize));
+    f.keys.Setting(10, std::to_string(kMinSize));
+    return f;
+}
+
+// The red key is drawn over most of the expanded box.
+bool TheKeyFillsTheBox() {
+    return ShareOf(CaptureScreen(kLeft, kTop, kWidth, kHeight), QColor(255, 0, 0)) > 0.5;
+}
+
+// The pointer onto the collapsed picture at (left, kMinTop): the window `id` comes back on its
+// expanded box and the picture goes.
+void ComesBackFromItsPicture(ProgramRun& run, unsigned long id, const XWindow& picture, int left) {
+    MovePointerTo(left + 20, kMinTop + 20);
+    MovePointerTo(left + 21, kMinTop + 21);
+    ASSERT_TRUE(run.WaitFor(
+        [&] { return ViewableAt(id, kLeft, kTop, kWidth, kHeight) && !Viewable(picture.id); }, 10s))
+        << "the window did not come back\n"
+        << Describe(run);
+    ASSERT_TRUE(run.WaitFor(TheKeyFillsTheBox, 30s)) << "the key is not drawn";
+}
+
+TEST(WindowGeometry, AutoHideReturnsAndStaysUpWhileThePointerWorksOverTheKeys) {
+    KeySetFixture f("Keys");
+    CollapsedBoxAt(OneKeyOverTheView(f), kMinLeft);
     f.keys.Setting(23, "1"); // hints
     f.Write();
 
@@ -112,21 +139,7 @@ TEST(WindowGeometry, AutoHideReturnsAndStaysUpWhileThePointerWorksOverTheKeys) {
             << "the window did not collapse\n"
             << Describe(run);
 
-        // The pointer onto the picture: the window comes back on its expanded box.
-        MovePointerTo(kMinLeft + 20, kMinTop + 20);
-        MovePointerTo(kMinLeft + 21, kMinTop + 21);
-        ASSERT_TRUE(run.WaitFor(
-            [&] { return ViewableAt(id, kLeft, kTop, kWidth, kHeight) && !Viewable(picture->id); },
-            10s))
-            << "the window did not come back\n"
-            << Describe(run);
-        ASSERT_TRUE(run.WaitFor(
-            [&] {
-                return ShareOf(CaptureScreen(kLeft, kTop, kWidth, kHeight), QColor(255, 0, 0)) >
-                       0.5;
-            },
-            30s))
-            << "the key is not drawn";
+        ASSERT_NO_FATAL_FAILURE(ComesBackFromItsPicture(run, id, *picture, kMinLeft));
 
         // The pointer works over the keys for a second: the window stays up on its box.
         // Auto-hide is re-armed by the first move and tested on every tick of 100 ms.
@@ -218,20 +231,6 @@ private:
     std::vector<std::thread> threads_;
 };
 
-KeySetFixture& OneKeyOverTheView(KeySetFixture& f) {
-    KeySpec key; // one red plane over the whole view: every point of the window is over it
-    key.width = key.height = "2000";
-    f.keys.keys.push_back(key);
-    f.keys.Setting(1, std::to_string(kLeft));
-    f.keys.Setting(2, std::to_string(kTop));
-    f.keys.Setting(3, std::to_string(kWidth));
-    f.keys.Setting(4, std::to_string(kHeight));
-    f.keys.Setting(12, "0"); // no idle mode
-    f.keys.Setting(18, "1"); // borderless: the view fills the window
-    f.keys.Setting(19, "0"); // no menu panel
-    return f;
-}
-
 // A fresh start, never collapsed, on a loaded machine: the right-click menu opens at the
 // pointer every time, however soon after the window came up the click is.
 TEST(WindowGeometry, TheRightClickMenuOpensAtThePointerOnEveryFreshStart) {
@@ -250,13 +249,7 @@ TEST(WindowGeometry, TheRightClickMenuOpensAtThePointerOnEveryFreshStart) {
             },
             30s))
             << run.Stderr() << Describe(run);
-        ASSERT_TRUE(run.WaitFor(
-            [&] {
-                return ShareOf(CaptureScreen(kLeft, kTop, kWidth, kHeight), QColor(255, 0, 0)) >
-                       0.5;
-            },
-            30s))
-            << "the key is not drawn";
+        ASSERT_TRUE(run.WaitFor(TheKeyFillsTheBox, 30s)) << "the key is not drawn";
         // The user's click comes 0 to 1.5 s after the key is drawn.
         std::this_thread::sleep_for(std::chrono::milliseconds(500 * (start % 4)));
         const QPoint at(kLeft + 60 + 13 * start, kTop + 50 + 9 * start);
@@ -287,12 +280,7 @@ TEST(WindowGeometry, TheRightClickMenuOpensAtThePointerOnEveryFreshStart) {
 TEST(WindowGeometry, TheFirstHintAfterAReturnComesUpUnderThePointer) {
     constexpr int kRightMinLeft = 1820;
     KeySetFixture f("Keys");
-    OneKeyOverTheView(f);
-    f.keys.Setting(6, "1"); // auto-hide
-    f.keys.Setting(7, std::to_string(kRightMinLeft));
-    f.keys.Setting(8, std::to_string(kMinTop));
-    f.keys.Setting(9, std::to_string(kMinSize));
-    f.keys.Setting(10, std::to_string(kMinSize));
+    CollapsedBoxAt(OneKeyOverTheView(f), kRightMinLeft);
     f.keys.Setting(23, "1"); // hints
     f.Write();
     ProgramRun run(f);
@@ -309,21 +297,7 @@ TEST(WindowGeometry, TheFirstHintAfterAReturnComesUpUnderThePointer) {
         30s))
         << run.Stderr() << Describe(run);
 
-    // The pointer onto the picture: the window comes back on its expanded box.
-    MovePointerTo(kRightMinLeft + 20, kMinTop + 20);
-    MovePointerTo(kRightMinLeft + 21, kMinTop + 21);
-    ASSERT_TRUE(run.WaitFor(
-        [&] { return ViewableAt(id, kLeft, kTop, kWidth, kHeight) && !Viewable(picture->id); },
-        10s))
-        << "the window did not come back\n"
-        << Describe(run);
-
-    ASSERT_TRUE(run.WaitFor(
-        [&] {
-            return ShareOf(CaptureScreen(kLeft, kTop, kWidth, kHeight), QColor(255, 0, 0)) > 0.5;
-        },
-        30s))
-        << "the key is not drawn";
+    ASSERT_NO_FATAL_FAILURE(ComesBackFromItsPicture(run, id, *picture, kRightMinLeft));
 
     // The pointer over the keys: wherever the popup is first seen, it is under the pointer.
     const int hoverX = kLeft + kWidth / 2, hoverY = kTop + kHeight / 2;
