@@ -160,7 +160,7 @@ starting "start-up, 2000 keys, cold and warm shader cache, with the floor progra
 "${xvfb[@]}" "$build/bench/startup/bench_startup" --runs "$runs" \
   --floor "$build/bench/floor/bench_floor" >"$out/startup" 2>/dev/null
 for cache in cold warm; do
-  for what in "startup-done" "first-frame" "first-frame cpu" "window mapped" "peak"; do
+  for what in "keys-read" "startup-done" "first-frame" "first-frame cpu" "window mapped" "peak"; do
     sed -n "s/^run [0-9]*, cache $cache: .*$what \([0-9.]*\) [mM][sB].*/\1/p" "$out/startup" >"$out/s"
     unit=" ms"
     [ "$what" = peak ] && unit=" MB"
@@ -177,6 +177,13 @@ sed -n 's/^run [0-9]*, floor: first-frame \([0-9.]*\) ms.*/\1/p' "$out/startup" 
 row "start-up, floor program, warm shader cache: first-frame" "-" "$(stats "$out/s" " ms")" "-"
 sed -n 's/^run [0-9]*, floor: .*ours (warm) \/ floor \([0-9.]*\) x.*/\1/p' "$out/startup" >"$out/s"
 row "start-up, first frame: 2000 keys warm / the floor (paired)" "<= 2.5 x" "$(stats "$out/s" " x")" "-"
+# The same key set with every key its own sound file: reading 2000 files is the part of the
+# records' reading that a thread of its own takes off the main thread.
+starting "start-up, 2000 keys each with its own sound, $runs runs"
+"${xvfb[@]}" "$build/bench/startup/bench_startup" --runs "$runs" --sounds 1999 >"$out/sounds" \
+  2>/dev/null
+sed -n "s/^run [0-9]*, cache warm: .*keys-read \([0-9.]*\) ms.*/\1/p" "$out/sounds" >"$out/s"
+row "start-up, 2000 keys each its own sound, warm: keys-read" "-" "$(stats "$out/s" " ms")" "-"
 grep -q "left 0 files in its shader cache" "$out/startup" &&
   notes+=("start-up: Mesa kept no shader cache, so cold and warm starts are alike")
 

@@ -1,10 +1,12 @@
-// Start-up cost of a large key set: 2000 keys over 40 distinct pictures (or the demo key set),
+// Start-up cost of a large key set: 2000 keys over 40 distinct pictures and 10 sounds (--sounds N
+// for more; or the demo key set),
 // started several times as a user starts it. Each run starts the program twice: with an empty
 // shader cache of its own (cold), then again with the cache that start filled (warm), as a
 // user's first and every later start. Prints per start and as medians per cache state: the
-// time from exec to the end of start-up and to the first frame with every key drawn, the CPU
-// time used by that frame (as the program reports them with TOLVANE_TIMING=1, see README.md),
-// the time until its window is mapped (seen from outside), and the peak memory (VmHWM). With
+// time the key records took to read, the time from exec to the end of start-up and to the first
+// frame with every key drawn, the CPU time used by that frame (as the program reports them with
+// TOLVANE_TIMING=1, see README.md), the time until its window is mapped (seen from outside), and
+// the peak memory (VmHWM). With
 // --peer, the on-screen keyboard onboard is started the same way after each pair and its
 // window mapping time compared with the warm start's. With --floor PROGRAM (bench_floor: a Qt
 // window with one QOpenGLWidget that draws one frame), that program is started after each warm
@@ -34,6 +36,7 @@ struct Options {
     int runs = 5;
     int keys = 1999; // with the end record: 2000 records, the key table's capacity
     int pictures = 40;
+    int sounds = 10; // distinct sound files; --sounds 1999 gives every key its own
     int timeoutSeconds = 60;
     bool demo = false; // the demo key set instead of the generated one
     bool peer = false; // onboard after each pair, where it is installed
@@ -42,16 +45,17 @@ struct Options {
 
 // What one start showed.
 struct Sample {
-    std::optional<double> startup, firstFrame, firstFrameCpu, mapped, peakKb;
+    std::optional<double> keysRead, startup, firstFrame, firstFrameCpu, mapped, peakKb;
     bool finished = false;
     std::string lastWords; // the end of stderr when it ended without a window
 };
 
 // Every figure of one kind of start, over the runs.
 struct Series {
-    std::vector<double> startup, firstFrame, firstFrameCpu, mapped, peak;
+    std::vector<double> keysRead, startup, firstFrame, firstFrameCpu, mapped, peak;
     void Add(const Sample& s) {
-        for (auto [from, to] : {std::pair{&s.startup, &startup},
+        for (auto [from, to] : {std::pair{&s.keysRead, &keysRead},
+                                {&s.startup, &startup},
                                 {&s.firstFrame, &firstFrame},
                                 {&s.firstFrameCpu, &firstFrameCpu},
                                 {&s.mapped, &mapped},
@@ -99,7 +103,8 @@ std::string Mb(std::optional<double> kb) {
     return buf;
 }
 
-// A grid of keys over every shape kind, in view of the camera, pictures and sounds shared.
+// A grid of keys over every shape kind, in view of the camera, pictures and sounds shared
+// (each key its own sound with --sounds 1999).
 void BuildKeySet(KeySetFixture& f, const Options& o) {
     if (o.demo) {
         LayOutDemo(f);
@@ -115,7 +120,7 @@ void BuildKeySet(KeySetFixture& f, const Options& o) {
         char name[64];
         std::snprintf(name, sizeof name, "1 pictures\\p%02d.png", k % o.pictures + 1);
         key.picture = name;
-        std::snprintf(name, sizeof name, "2 sounds\\s%d.wav", k % 10 + 1);
+        std::snprintf(name, sizeof name, "2 sounds\\s%d.wav", k % o.sounds + 1);
         key.sound = name;
         key.shape = k % 50 == 49 ? Shape::Actor : shapes[k % 5];
         key.x = std::to_string((k % columns - columns / 2) * 20);
@@ -132,8 +137,8 @@ void BuildKeySet(KeySetFixture& f, const Options& o) {
         std::snprintf(name, sizeof name, "1 pictures\\p%02d.png", p);
         f.MakePicture(name, QColor::fromHsv(p * 360 / (o.pictures + 1), 200, 230), 128);
     }
-    for (int s = 1; s <= 10; ++s)
-        f.MakeSound("2 sounds\\s" + std::to_string(s) + ".wav", 300 + 60 * s, 120);
+    for (int s = 1; s <= o.sounds; ++s)
+        f.MakeSound("2 sounds\\s" + std::to_string(s) + ".wav", 300 + 60 * (s % 20), 120);
     f.Write();
 }
 
@@ -165,6 +170,7 @@ Sample StartOnce(KeySetFixture& f, const Options& o, const fs::path& shaderCache
     if (auto kb = run.StatusKb("VmHWM"))
         hwm = std::max(hwm.value_or(0), *kb);
     const std::string err = run.Stderr();
+    s.keysRead = Reported(err, "keys-read");
     s.startup = Reported(err, "startup-done");
     s.firstFrame = Reported(err, "first-frame");
     s.firstFrameCpu = Reported(err, "first-frame-cpu");
@@ -259,9 +265,9 @@ Sample FloorOnce(const KeySetFixture& f, const Options& o, const fs::path& shade
 }
 
 void PrintSample(int r, const char* cache, const Sample& s) {
-    std::printf("run %d, cache %s: startup-done %s, first-frame %s, first-frame cpu %s, "
-                "window mapped %s, peak %s%s\n",
-                r, cache, Ms(s.startup).c_str(), Ms(s.firstFrame).c_str(),
+    std::printf("run %d, cache %s: keys-read %s, startup-done %s, first-frame %s, first-frame "
+                "cpu %s, window mapped %s, peak %s%s\n",
+                r, cache, Ms(s.keysRead).c_str(), Ms(s.startup).c_str(), Ms(s.firstFrame).c_str(),
                 Ms(s.firstFrameCpu).c_str(), Ms(s.mapped).c_str(), Mb(s.peakKb).c_str(),
                 s.finished ? "" : " (timed out)");
     if (!s.lastWords.empty())
@@ -269,11 +275,11 @@ void PrintSample(int r, const char* cache, const Sample& s) {
 }
 
 void PrintMedians(const Options& o, const char* cache, const Series& s) {
-    std::printf("median over %d runs, cache %s: startup-done %s, first-frame %s, first-frame "
-                "cpu %s, window mapped %s, peak %s\n",
-                o.runs, cache, Ms(Median(s.startup)).c_str(), Ms(Median(s.firstFrame)).c_str(),
-                Ms(Median(s.firstFrameCpu)).c_str(), Ms(Median(s.mapped)).c_str(),
-                Mb(Median(s.peak)).c_str());
+    std::printf("median over %d runs, cache %s: keys-read %s, startup-done %s, first-frame %s, "
+                "first-frame cpu %s, window mapped %s, peak %s\n",
+                o.runs, cache, Ms(Median(s.keysRead)).c_str(), Ms(Median(s.startup)).c_str(),
+                Ms(Median(s.firstFrame)).c_str(), Ms(Median(s.firstFrameCpu)).c_str(),
+                Ms(Median(s.mapped)).c_str(), Mb(Median(s.peak)).c_str());
 }
 
 size_t FilesBelow(const fs::path& dir) {
@@ -287,7 +293,7 @@ size_t FilesBelow(const fs::path& dir) {
 
 void Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--runs N] [--keys N] [--pictures N] [--demo] [--peer] "
+                 "usage: %s [--runs N] [--keys N] [--pictures N] [--sounds N] [--demo] [--peer] "
                  "[--floor PROGRAM] [--timeout SECONDS]\n"
                  "Needs an X display, for instance: tests/with-xvfb.sh --wm %s\n",
                  self, self);
@@ -311,6 +317,8 @@ int main(int argc, char** argv) {
             ok = next(o.keys) && o.keys <= 1999; // the end record takes the 2000th place
         else if (!std::strcmp(argv[i], "--pictures"))
             ok = next(o.pictures);
+        else if (!std::strcmp(argv[i], "--sounds"))
+            ok = next(o.sounds);
         else if (!std::strcmp(argv[i], "--timeout"))
             ok = next(o.timeoutSeconds);
         else if (!std::strcmp(argv[i], "--demo"))
@@ -335,8 +343,8 @@ int main(int argc, char** argv) {
     if (o.demo)
         std::printf("key set: the demo, program %s\n", BuiltProgram().c_str());
     else
-        std::printf("key set: %d keys, %d pictures, key file %ld bytes, program %s\n", o.keys,
-                    o.pictures, static_cast<long>(fs::file_size(f.KeyFilePath())),
+        std::printf("key set: %d keys, %d pictures, %d sounds, key file %ld bytes, program %s\n",
+                    o.keys, o.pictures, o.sounds, static_cast<long>(fs::file_size(f.KeyFilePath())),
                     BuiltProgram().c_str());
     const fs::path peer = o.peer ? FindPeer(f.Environment()) : fs::path();
     if (o.peer && peer.empty())

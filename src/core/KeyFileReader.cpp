@@ -267,6 +267,13 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
     std::optional<RegBatch> batch; // thousands of hint texts: one transaction
     batch.emplace();
     ScriptFileWriter scripts(records, workDir, context.keySetName);
+    if (context.addSound && context.soundsAhead) {
+        std::vector<std::string> soundLines; // every one readRecord adds, in record order
+        for (const KeyRecord& r : records)
+            if (!r.soundLine.empty())
+                soundLines.push_back(r.soundLine);
+        context.soundsAhead(std::move(soundLines));
+    }
     // The records are used up here: what only the tables keep is moved into them (never the
     // script lines and extension, which the writer reads meanwhile).
     for (size_t index = 0; index < records.size(); ++index) {

@@ -31,6 +31,9 @@ struct KeyReaderContext {
     // false when the file cannot be opened (the key then has no sound and reading goes on);
     // any exception ends start-up. Not set: sound lines are only recorded.
     std::function<bool(const std::string& soundLine)> addSound;
+    // Told, before the first addSound, every sound line addSound will be given, in that order:
+    // their files can be read meanwhile. Not set: each is read when it is added.
+    std::function<void(std::vector<std::string> soundLines)> soundsAhead;
     // Builds key `key`'s scene object from `fields` and its picture line; called for every
     // ordinary key whose picture or sound line is not empty, whatever its shape kind. A
     // KeyFileError it throws keeps its message; any other exception ends start-up with the

@@ -273,12 +273,14 @@ void readKeys(TForm1& form, MainScene& scene, const WorkDirHandle& workDir) {
         context.workDir = workDir.Path();
         context.openWorkDir = &workDir;
         context.keySetName = KeySetName;
-        context.addSound = KeySoundAdder(scene.GLSoundLibrary1);
+        UseKeySounds(context, scene.GLSoundLibrary1);
         context.buildKeyObject = [sceneContext](int key, const ParsedFieldRow& fields,
                                                 const std::string& pictureLine) {
             BuildKeyObject(key, fields, pictureLine, sceneContext);
         };
+        const double began = MillisecondsSinceOrigin();
         ReadKeyRecords(form.KeyFileLines, context);
+        ReportKeysRead(MillisecondsSinceOrigin() - began);
     });
 }
 

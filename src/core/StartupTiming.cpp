@@ -66,6 +66,11 @@ double MillisecondsSinceOrigin() {
     return static_cast<double>(monotonicNs() - originNs()) / 1e6;
 }
 
+void ReportKeysRead(double ms) {
+    if (TimingEnabled())
+        report("keys-read", ms);
+}
+
 void ReportStartupDone() {
     if (TimingEnabled())
         report("startup-done", MillisecondsSinceOrigin());

@@ -6,6 +6,7 @@
 #include "core/KeyFileText.h"
 #include "core/KeySounds.h"
 #include "core/RegistryDefaults.h"
+#include "platform/files/KeySetFile.h"
 #include "platform/sound/SoundLibrary.h"
 #include "support/KeyFileFixture.h"
 #include "support/TempPlace.h"
@@ -15,8 +16,10 @@
 #include <clocale>
 #include <locale>
 #include <map>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -314,6 +317,8 @@ TEST(KeyFileReader, FailuresGiveTheirMessages) {
     }
 }
 
+// The sound files are read on a thread of their own ahead of the records; what the keys get,
+// and which message a missing file shows where, is as when each record read its own.
 TEST(KeyFileReader, SoundsGoToTheSoundLibrary) {
     TempPlace place;
     std::filesystem::create_directory(place.root / "2 sounds");
@@ -321,10 +326,17 @@ TEST(KeyFileReader, SoundsGoToTheSoundLibrary) {
     std::ofstream(place.root / "2 sounds" / "tube.wav") << "RIFF";
     const std::string dir = (place.root / "2 sounds").string();
     sound::SoundLibrary library;
+    std::mutex resolvedMutex;
+    std::vector<std::thread::id> resolvedOn;
+    library.SetPathResolver([&](const std::string& text) {
+        std::lock_guard lock(resolvedMutex);
+        resolvedOn.push_back(std::this_thread::get_id());
+        return sound::SoundLibrary::ResolvePath(text);
+    });
     KeyReaderContext context;
     context.workDir = place.workDir;
     context.keySetName = "Demo";
-    context.addSound = KeySoundAdder(library);
+    UseKeySounds(context, library);
     // While the message is open, another process can write the hive.
     bool hiveFree = false;
     SetMessageHook([&](const std::string& caption, const std::string& text) {
@@ -335,19 +347,67 @@ TEST(KeyFileReader, SoundsGoToTheSoundLibrary) {
                    SQLITE_OK;
         sqlite3_close(other);
     });
-    ReadKeyRecords(Join({Header(), Record("p", dir + "\\Click.wav", "a;", ".ahk"),
-                         Record("p", dir + "/missing.wav", "a;", ".ahk"),
-                         Record("p", dir + "/tube.wav", "a;", ".ahk"),
-                         Record("p", dir + "\\Click.wav", "a;", ".ahk"), EndRecord()}),
-                   context);
-    // The missing file: its message, no sound for that key, the next key has its own.
-    EXPECT_EQ(place.messages.size(), 1u);
+    ReadKeyRecords(
+        Join({Header(), Record("p", dir + "\\Click.wav", "a;", ".ahk"),
+              Record("p", dir + "/missing.wav", "a;", ".ahk"), Record("p", "", "a;", ".ahk"),
+              Record("p", dir + "/tube.wav", "a;", ".ahk"),
+              Record("p", dir + "\\Click.wav", "a;", ".ahk"), EndRecord()}),
+        context);
+    // The missing file: its message, naming its record, no sound for that key; the silent key
+    // has none either, and the next key has its own.
+    ASSERT_EQ(place.messages.size(), 1u);
+    EXPECT_NE(place.messages[0].second.find("key 2,"), std::string::npos)
+        << place.messages[0].second;
     EXPECT_TRUE(hiveFree);
-    EXPECT_EQ((Lines{KeySoundNames[1], KeySoundNames[2], KeySoundNames[3], KeySoundNames[4]}),
-              (Lines{"Click.wav", "", "tube.wav", "Click.wav"}));
-    // The same file twice gives two samples of one name; both keys play the first.
-    EXPECT_EQ(library.Count(), 3u);
+    EXPECT_EQ((Lines{KeySoundNames[1], KeySoundNames[2], KeySoundNames[3], KeySoundNames[4],
+                     KeySoundNames[5]}),
+              (Lines{"Click.wav", "", "", "tube.wav", "Click.wav"}));
+    // The same file twice gives two samples of one name, sharing one read; both keys play the
+    // first.
+    ASSERT_EQ(library.Count(), 3u);
     EXPECT_EQ(library.Find("click.wav"), std::optional<sound::SampleId>(0));
+    EXPECT_EQ(library.At(0).data.get(), library.At(2).data.get());
+    // Every file was found and read off the thread that reads the records.
+    std::lock_guard lock(resolvedMutex);
+    EXPECT_EQ(resolvedOn.size(), 4u);
+    for (std::thread::id id : resolvedOn)
+        EXPECT_NE(id, std::this_thread::get_id());
+}
+
+// A sound file that opens but cannot be read ends start-up with the sound message, as before
+// the files were read ahead; one the reading thread threw on, too.
+TEST(KeyFileReader, ASoundReadAheadThatFailsEndsTheStart) {
+    TempPlace place;
+    const std::filesystem::path big = place.root / "big.wav";
+    std::ofstream(big) << "RIFF";
+    std::filesystem::resize_file(big, KeySetFileLimit(KeySetFileKind::Sound) + 1); // sparse
+    struct Case {
+        const char* what;
+        std::string soundLine;
+    } cases[] = {{"beyond the sound limit", big.string()}, {"the resolver throws", "throws.wav"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sound::SoundLibrary library;
+        library.SetPathResolver([](const std::string& text) {
+            if (text == "throws.wav")
+                throw std::runtime_error("no memory");
+            return sound::SoundLibrary::ResolvePath(text);
+        });
+        KeyReaderContext context;
+        context.workDir = place.FreshWorkDir();
+        context.keySetName = "Demo";
+        UseKeySounds(context, library);
+        try {
+            ReadKeyRecords(Join({Header(), Record("p", "", "a;", ".ahk"),
+                                 Record("p", c.soundLine, "a;", ".ahk"), EndRecord()}),
+                           context);
+            ADD_FAILURE() << "no error";
+        } catch (const KeyFileError& e) {
+            EXPECT_EQ(std::string(e.what()), SoundMessage);
+            EXPECT_NE(e.Detail().find("key 2,"), std::string::npos) << e.Detail();
+        }
+        EXPECT_EQ(library.Count(), 0u);
+    }
 }
 
 TEST(KeyFileReader, ScriptFilesThatCannotBeWrittenStopTheReader) {

@@ -46,9 +46,21 @@ void SoundLibrary::SetPathResolver(PathResolver resolver) {
     resolver_ = resolver ? std::move(resolver) : PathResolver(&SoundLibrary::ResolvePath);
 }
 
-AddStatus SoundLibrary::Read(const std::filesystem::path& file,
-                             std::shared_ptr<const SampleBytes>& out,
-                             FileIdentity* identity) const {
+SampleFile SoundLibrary::ReadFile(const PathResolver& resolver, const std::string& pathText,
+                                  const FileIdentity* unchangedIf) {
+    SampleFile out;
+    out.pathText = pathText;
+    if (pathText.empty())
+        return out;
+    const std::filesystem::path file = resolver(pathText);
+    if (unchangedIf) {
+        const FileLook look = LookAtFile(file);
+        if (look.status == FileReadStatus::Ok && look.identity == *unchangedIf) {
+            out.status = AddStatus::Added;
+            out.identity = look.identity;
+            return out;
+        }
+    }
     // Directories, devices and pipes are not sound files (a device could also be endless); a
     // file beyond the sound limit is refused unread.
     const FileBytes read = ReadKeySetFile(file, KeySetFileKind::Sound);
@@ -56,50 +68,49 @@ AddStatus SoundLibrary::Read(const std::filesystem::path& file,
     case FileReadStatus::Ok:
         break;
     case FileReadStatus::TooLarge:
-        return AddStatus::ReadFailed;
+        out.status = AddStatus::ReadFailed;
+        return out;
     case FileReadStatus::Missing:
     case FileReadStatus::NotAFile:
     case FileReadStatus::Unreadable:
-        return AddStatus::CannotOpen;
+        return out;
     }
-    out = std::make_shared<SampleBytes>(read.bytes.begin(), read.bytes.end());
-    if (identity) {
-        *identity = read.identity;
-    }
-    return AddStatus::Added;
+    out.status = AddStatus::Added;
+    out.data = std::make_shared<SampleBytes>(read.bytes.begin(), read.bytes.end());
+    out.identity = read.identity;
+    return out;
 }
 
 AddResult SoundLibrary::Add(const std::string& pathText) {
-    if (pathText.empty()) {
-        return {AddStatus::CannotOpen, 0};
-    }
-    const std::filesystem::path file = resolver_(pathText);
     // Many keys name the same sound file: when it is still the file the last sample added
     // from that path text was read from, unchanged since, the new sample shares those bytes
     // (and with them the player's decoded buffer) without reading the file again.
     const auto last = lastAddedFrom_.find(pathText);
-    if (last != lastAddedFrom_.end() && samples_[last->second.id].data) {
-        const FileLook look = LookAtFile(file);
-        if (look.status == FileReadStatus::Ok && look.identity == last->second.identity) {
-            samples_.push_back(samples_[last->second.id]);
-            last->second.id = samples_.size() - 1;
-            return {AddStatus::Added, samples_.size() - 1};
-        }
+    const bool holdsBytes = last != lastAddedFrom_.end() && samples_[last->second.id].data;
+    return Add(ReadFile(resolver_, pathText, holdsBytes ? &last->second.identity : nullptr));
+}
+
+AddResult SoundLibrary::Add(SampleFile file) {
+    if (file.status != AddStatus::Added) {
+        return {file.status, 0};
     }
-    std::shared_ptr<const SampleBytes> data;
-    FileIdentity identity;
-    const AddStatus status = Read(file, data, &identity);
-    if (status != AddStatus::Added) {
-        return {status, 0};
+    const auto last = lastAddedFrom_.find(file.pathText);
+    const std::shared_ptr<const SampleBytes>* earlier =
+        last != lastAddedFrom_.end() ? &samples_[last->second.id].data : nullptr;
+    if (!file.data) {
+        if (!earlier || !*earlier || last->second.identity != file.identity) {
+            return Add(file.pathText);
+        }
+        samples_.push_back(samples_[last->second.id]);
+        last->second.id = samples_.size() - 1;
+        return {AddStatus::Added, samples_.size() - 1};
     }
     // A file written again with the same bytes still shares them.
-    if (last != lastAddedFrom_.end()) {
-        const std::shared_ptr<const SampleBytes>& earlier = samples_[last->second.id].data;
-        if (earlier && *earlier == *data)
-            data = earlier;
+    if (earlier && *earlier && **earlier == *file.data) {
+        file.data = *earlier;
     }
-    samples_.push_back(Sample{SampleName(pathText), pathText, std::move(data)});
-    lastAddedFrom_[pathText] = LastAdded{samples_.size() - 1, identity};
+    samples_.push_back(Sample{SampleName(file.pathText), file.pathText, std::move(file.data)});
+    lastAddedFrom_[file.pathText] = LastAdded{samples_.size() - 1, file.identity};
     return {AddStatus::Added, samples_.size() - 1};
 }
 
@@ -110,13 +121,11 @@ AddResult SoundLibrary::AddOrReload(const std::string& pathText) {
     if (same == samples_.end()) {
         return Add(pathText);
     }
-    std::shared_ptr<const SampleBytes> data;
-    const AddStatus status =
-        pathText.empty() ? AddStatus::CannotOpen : Read(resolver_(pathText), data);
-    if (status != AddStatus::Added) {
-        return {status, 0};
+    SampleFile file = ReadFile(resolver_, pathText);
+    if (file.status != AddStatus::Added) {
+        return {file.status, 0};
     }
-    same->data = std::move(data);
+    same->data = std::move(file.data);
     return {AddStatus::Added, static_cast<SampleId>(same - samples_.begin())};
 }
 

@@ -38,6 +38,16 @@ enum class AddStatus {
     ReadFailed, // opened, but reading it failed or it is too large to hold
 };
 
+// A sound file as Add reads it, read beforehand (SampleReadAhead) for Add to take.
+struct SampleFile {
+    std::string pathText;
+    AddStatus status = AddStatus::CannotOpen;
+    FileIdentity identity; // when status == Added
+    // Null when the file was found to be the one read before for the same path text, unchanged
+    // since: Add shares the bytes it holds from that read.
+    std::shared_ptr<const SampleBytes> data;
+};
+
 struct AddResult {
     AddStatus status = AddStatus::CannotOpen;
     SampleId id = 0; // valid when status == Added
@@ -62,6 +72,10 @@ public:
     // (same inode, size and times), the new sample shares that sample's data without reading
     // the file again; otherwise the file is read, and still shared when it holds the same bytes.
     AddResult Add(const std::string& pathText);
+    // Add of a file read beforehand: the same result as Add(file.pathText) gives when the file
+    // is still as it was read. (When the library holds no bytes to share where `file` says to,
+    // it reads the file itself.)
+    AddResult Add(SampleFile file);
     // Like Add, but when a sample was already added from the same path text (compared with "\"
     // and "/" alike, case kept), re-reads the file into that sample instead of appending
     // another one. Meant for requests that name a full path again and again: the library does
@@ -75,13 +89,17 @@ public:
     const Sample& At(SampleId id) const { return samples_.at(id); }
 
     void SetPathResolver(PathResolver resolver);
+    const PathResolver& Resolver() const { return resolver_; }
     // The default resolver, usable on its own.
     static std::filesystem::path ResolvePath(const std::string& pathText);
 
-private:
-    AddStatus Read(const std::filesystem::path& file, std::shared_ptr<const SampleBytes>& out,
-                   FileIdentity* identity = nullptr) const;
+    // Reads the file the path text names, as Add does; when `unchangedIf` is given and the file
+    // still has that identity, only looks at it (one stat) and returns no bytes. Uses nothing of
+    // a library, so any thread may call it.
+    static SampleFile ReadFile(const PathResolver& resolver, const std::string& pathText,
+                               const FileIdentity* unchangedIf = nullptr);
 
+private:
     struct LastAdded {
         SampleId id = 0;
         FileIdentity identity; // of the file as it was read

@@ -150,6 +150,37 @@ TEST_F(SoundLibraryFiles, KeysNamingOneUnchangedFileShareItsBytes) {
     }
 }
 
+// A file read beforehand is added as Add would add it; one said to be unchanged since an
+// earlier read is shared only when the library holds that read, and read now otherwise.
+TEST_F(SoundLibraryFiles, AFileReadBeforehandIsAddedAsAddWould) {
+    const std::string path = P("2 sounds/intro.wav");
+    const SampleFile read = SoundLibrary::ReadFile(&SoundLibrary::ResolvePath, path);
+    ASSERT_EQ(read.status, AddStatus::Added);
+    ASSERT_TRUE(read.data);
+    const SampleFile unchanged =
+        SoundLibrary::ReadFile(&SoundLibrary::ResolvePath, path, &read.identity);
+    EXPECT_EQ(unchanged.status, AddStatus::Added);
+    EXPECT_FALSE(unchanged.data);
+    FileIdentity other = read.identity;
+    other.size += 1;
+    EXPECT_TRUE(SoundLibrary::ReadFile(&SoundLibrary::ResolvePath, path, &other).data);
+
+    SoundLibrary lib;
+    // Nothing read before in this library: the file is read now.
+    const AddResult first = lib.Add(unchanged);
+    ASSERT_TRUE(first.Ok());
+    ASSERT_TRUE(lib.At(first.id).data);
+    EXPECT_EQ(*lib.At(first.id).data, *read.data);
+    // Now it holds that read: the next key shares it.
+    const AddResult second = lib.Add(unchanged);
+    ASSERT_TRUE(second.Ok());
+    EXPECT_EQ(lib.At(second.id).data.get(), lib.At(first.id).data.get());
+    // A failed read is the same failure.
+    EXPECT_EQ(lib.Add(SoundLibrary::ReadFile(&SoundLibrary::ResolvePath, P("gone.wav"))).status,
+              AddStatus::CannotOpen);
+    EXPECT_EQ(lib.Count(), 2u);
+}
+
 // Bytes this process has read from files so far.
 long long BytesRead() {
     std::ifstream io("/proc/self/io");
