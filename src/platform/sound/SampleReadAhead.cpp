@@ -1,5 +1,6 @@
 #include "platform/sound/SampleReadAhead.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -22,7 +23,14 @@ std::optional<SampleFile> SampleReadAhead::Next() {
     std::unique_lock lock(mutex_);
     if (taken_ == pathTexts_.size())
         return std::nullopt;
-    changed_.wait(lock, [&] { return read_.size() > taken_; });
+    if (read_.size() <= taken_) {
+        // Caught up with the reading: wait for a batch, not for each file, so that the two
+        // threads do not hand over the lead at every key (each hand-over puts one to sleep and
+        // wakes it again, which costs more than a small file's read).
+        wanted_ = std::min(taken_ + kBatch, pathTexts_.size());
+        changed_.wait(lock, [&] { return read_.size() >= wanted_; });
+        wanted_ = 0;
+    }
     Read& read = read_[taken_++];
     if (read.failure)
         std::rethrow_exception(read.failure);
@@ -46,7 +54,8 @@ void SampleReadAhead::ReadAll() {
         }
         std::lock_guard lock(mutex_);
         read_.push_back(std::move(read));
-        changed_.notify_all();
+        if (wanted_ != 0 && read_.size() >= wanted_)
+            changed_.notify_one();
         if (stop_)
             return;
     }

@@ -42,8 +42,10 @@ private:
     const std::vector<std::string> pathTexts_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    static constexpr std::size_t kBatch = 64;
     std::vector<Read> read_; // one for each path text read so far, in order
     std::size_t taken_ = 0;
+    std::size_t wanted_ = 0; // while Next waits: how many must be read before it goes on
     bool stop_ = false;
     std::thread thread_; // last: starts once everything above is set up
 };
