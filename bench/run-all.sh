@@ -49,8 +49,13 @@ stats() {
 
 # Idle CPU and memory of the real program with all its pollers, and of the peer. Memory is
 # Rss (every page mapped, shared libraries counted in full), Pss (shared pages divided among the
-# processes that map them) and Private (pages no other process maps), from smaps_rollup.
-peer_idle() { # prints "CPU% RSS_MB PSS_MB PRIVATE_MB" of onboard over the same stretch, or nothing
+# processes that map them), Private (pages no other process maps) and Private dirty (of those,
+# the written ones), from smaps_rollup. Private's clean part is library code no other running
+# program happens to map; it turns shared when one does, so only the dirty part does not depend
+# on what else runs.
+# peer_idle prints "CPU% RSS_MB PSS_MB PRIVATE_MB DIRTY_MB" of onboard over the same stretch, or
+# nothing.
+peer_idle() {
   command -v onboard >/dev/null || return
   # It needs a session bus (without one it ends at start): a private one for each run.
   "${xvfb[@]}" bash -c '
@@ -61,8 +66,9 @@ peer_idle() { # prints "CPU% RSS_MB PSS_MB PRIVATE_MB" of onboard over the same 
     t0=$(awk "{print \$14 + \$15}" /proc/$pid/stat)
     sleep "$2"
     t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat 2>/dev/null)
-    mem=$(awk "/^Rss:/ {r = \$2} /^Pss:/ {p = \$2} /^Private_/ {v += \$2}
-      END {printf \"%d %d %d\", r / 1024, p / 1024, v / 1024}" /proc/$pid/smaps_rollup 2>/dev/null)
+    mem=$(awk "/^Rss:/ {r = \$2} /^Pss:/ {p = \$2} /^Private_/ {v += \$2} /^Private_Dirty:/ {d = \$2}
+      END {printf \"%d %d %d %d\", r / 1024, p / 1024, v / 1024, d / 1024}" \
+      /proc/$pid/smaps_rollup 2>/dev/null)
     kill $pid $session 2>/dev/null
     [ -n "$t1" ] || exit 0
     awk -v a="$t0" -v b="$t1" -v s="$2" -v hz="$(getconf CLK_TCK)" -v m="$mem" \
@@ -90,8 +96,8 @@ for set in demo 2000; do
   args=()
   # 1999 keys and the end record: the key file's 2000 records.
   [ "$set" = 2000 ] && args=(--keys 1999)
-  for f in cpu rss pss private wake; do : >"$out/$f.$set"; done
-  for f in cpu rss pss private; do : >"$out/peer-$f"; done
+  for f in cpu rss pss private dirty wake; do : >"$out/$f.$set"; done
+  for f in cpu rss pss private dirty; do : >"$out/peer-$f"; done
   for f in cpu wake; do : >"$out/floor-$f"; done
   for run in $(seq "$runs"); do
     starting "idle, $set key set, run $run of $runs ($((warmup + seconds)) s$([ "$set" = demo ] &&
@@ -105,7 +111,8 @@ for set in demo 2000; do
     echo "$line" | sed -n 's/.*: \([0-9.]*\) % of a core.*/\1/p' >>"$out/cpu.$set"
     echo "$line" | sed -n 's/.*resident \([0-9-]*\) MB.*/\1/p' >>"$out/rss.$set"
     echo "$line" | sed -n 's/.*(Pss \([0-9-]*\) MB.*/\1/p' >>"$out/pss.$set"
-    echo "$line" | sed -n 's/.*, Private \([0-9-]*\) MB).*/\1/p' >>"$out/private.$set"
+    echo "$line" | sed -n 's/.*, Private \([0-9-]*\) MB,.*/\1/p' >>"$out/private.$set"
+    echo "$line" | sed -n 's/.*, Private dirty \([0-9-]*\) MB).*/\1/p' >>"$out/dirty.$set"
     echo "$line" | sed -n 's/.* \([0-9.]*\) wake-ups\/s.*/\1/p' >>"$out/wake.$set"
     if [ "$set" = demo ]; then
       awk '{print $1 >> "'"$out/floor-cpu"'"; print $2 >> "'"$out/floor-wake"'"}' "$out/floor"
@@ -114,24 +121,28 @@ for set in demo 2000; do
       notes+=("onboard ended before its idle stretch was measured")
     elif [ "$set" = demo ]; then
       awk '{print $1 >> "'"$out/peer-cpu"'"; print $2 >> "'"$out/peer-rss"'"
-        print $3 >> "'"$out/peer-pss"'"; print $4 >> "'"$out/peer-private"'"}' "$out/peer"
+        print $3 >> "'"$out/peer-pss"'"; print $4 >> "'"$out/peer-private"'"
+        print $5 >> "'"$out/peer-dirty"'"}' "$out/peer"
     fi
   done
   peer="-"
   peerrss="-"
   peerpss="-"
   peerprivate="-"
+  peerdirty="-"
   if [ "$set" = demo ]; then
     if command -v onboard >/dev/null; then
       peer="onboard $(stats "$out/peer-cpu" " %")"
       peerrss="onboard $(stats "$out/peer-rss" " MB")"
       peerpss="onboard $(stats "$out/peer-pss" " MB")"
       peerprivate="onboard $(stats "$out/peer-private" " MB")"
+      peerdirty="onboard $(stats "$out/peer-dirty" " MB")"
     else
       peer="skipped: onboard not installed"
       peerrss=$peer
       peerpss=$peer
       peerprivate=$peer
+      peerdirty=$peer
     fi
   fi
   row "idle CPU, $set, ${warmup}->$((warmup + seconds)) s" "<= 0.05 % of a core" \
@@ -147,6 +158,8 @@ for set in demo 2000; do
   goal="-"
   [ "$set" = demo ] && goal="<= onboard's"
   row "memory $at: Private" "$goal" "$(stats "$out/private.$set" " MB")" "$peerprivate"
+  row "memory $at: Private dirty (written pages)" "-" "$(stats "$out/dirty.$set" " MB")" \
+    "$peerdirty"
   row "memory $at: Pss" "-" "$(stats "$out/pss.$set" " MB")" "$peerpss"
   row "memory $at: Rss (shared libraries in full)" "-" "$(stats "$out/rss.$set" " MB")" "$peerrss"
 done

@@ -1,8 +1,8 @@
 // CPU cost of the real program while nothing happens: the program started as a user starts it
 // (every poller running), on the demo key set or on a generated set of N keys, left alone for
 // a warm-up, then its CPU time (user + system, every thread, from /proc/<pid>/stat) measured
-// over a stretch and printed as a percentage of one core, with its memory (Rss, Pss and Private
-// from /proc/<pid>/smaps_rollup). Goal 0.2 %; exit status 2 above 0.5 %.
+// over a stretch and printed as a percentage of one core, with its memory (Rss, Pss, Private and
+// Private dirty from /proc/<pid>/smaps_rollup). Goal 0.2 %; exit status 2 above 0.5 %.
 //
 //   ALSOFT_DRIVERS=null tests/with-xvfb.sh --wm
 //       build/bench/program_idle/bench_program_idle [--keys N] [--warmup 15] [--seconds 50]
@@ -93,10 +93,13 @@ private:
 };
 
 // Resident memory in kB from /proc/<pid>/smaps_rollup: all of it (Rss), the process's fair
-// share of pages it shares with others (Pss), and the pages no other process maps (Private).
-// Rss counts every shared library in full; Private is what this program alone costs.
+// share of pages it shares with others (Pss), the pages no other process maps (Private), and of
+// those the written ones (Private dirty). Rss counts every shared library in full; Private is
+// what this program alone costs now, but its clean part is library code that counts as shared
+// as soon as another running program maps the same pages (so it depends on what else runs),
+// while the dirty part (heap, buffers, relocated library data) stays this program's.
 struct Memory {
-    long rss = -1, pss = -1, privateKb = -1;
+    long rss = -1, pss = -1, privateKb = -1, privateDirtyKb = -1;
 };
 
 Memory MemoryOf(pid_t pid) {
@@ -116,8 +119,10 @@ Memory MemoryOf(pid_t pid) {
             m.rss = kb;
         else if (field == "Pss:")
             m.pss = kb;
-        else if (field == "Private_Clean:" || field == "Private_Dirty:")
+        if (field == "Private_Clean:" || field == "Private_Dirty:")
             m.privateKb = std::max(0L, m.privateKb) + kb;
+        if (field == "Private_Dirty:")
+            m.privateDirtyKb = kb;
     }
     return m;
 }
@@ -176,10 +181,12 @@ int main(int argc, char** argv) {
     const double percent = 100.0 * (after - before) / seconds;
     std::printf(
         "idle CPU, %s, %d->%d s after the window: %.3f %% of a core (goal 0.2 %%), "
-        "resident %ld MB (Pss %ld MB, Private %ld MB), %.1f wake-ups/s\n",
+        "resident %ld MB (Pss %ld MB, Private %ld MB, Private dirty %ld MB), %.1f wake-ups/s\n",
         keys > 0 ? (std::to_string(keys) + " keys").c_str() : "demo", warmup, warmup + seconds,
         percent, memory.rss < 0 ? -1L : memory.rss / 1024, memory.pss < 0 ? -1L : memory.pss / 1024,
-        memory.privateKb < 0 ? -1L : memory.privateKb / 1024, double(wakes.Total()) / seconds);
+        memory.privateKb < 0 ? -1L : memory.privateKb / 1024,
+        memory.privateDirtyKb < 0 ? -1L : memory.privateDirtyKb / 1024,
+        double(wakes.Total()) / seconds);
     run.Stop();
     return percent > 0.5 ? 2 : 0;
 }
