@@ -36,6 +36,18 @@ function(tolvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# tolvane_layer_link_check(LIB): a program built with every object of LIB, linked against only
+# the libraries LIB links, so that a call from LIB into a layer above it (which a static
+# library alone never resolves) fails the build. The program is never run.
+function(tolvane_layer_link_check lib)
+  set(main "${CMAKE_CURRENT_BINARY_DIR}/${lib}_link_check.cpp")
+  if(NOT EXISTS "${main}")
+    file(WRITE "${main}" "int main() { return 0; }\n")
+  endif()
+  add_executable(${lib}_link_check "${main}")
+  target_link_libraries(${lib}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+endfunction()
+
 # tolvane_test(NAME SOURCES f... LIBS l... [DISPLAY] [WM] [TIMEOUT s]): a GoogleTest program
 # under ctest. DISPLAY runs it inside its own Xvfb; WM adds openbox as window manager. LOADS
 # marks a test that loads the machine on purpose (threads that spin): it runs alone, so that

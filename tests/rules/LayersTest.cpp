@@ -74,11 +74,14 @@ std::string Fault(const std::string& from, const std::string& to) {
     return a->name + " may not include " + b->name + ", a layer above it";
 }
 
-// The quoted includes of a file, resolved the way the compiler finds them: beside the file
-// first, then below src/. Each as a path relative to `root`; an include found in neither
-// place comes back as written, below src/.
-std::vector<std::string> QuotedIncludes(const fs::path& root, const fs::path& file) {
-    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+// The includes of a file that name a file of ours, resolved the way the compiler finds them,
+// each as a path relative to `root`. A quoted include is looked for beside the file first, then
+// below src/; one found in neither place comes back as written, below src/. An include in angle
+// brackets skips the file's own folder: below src/, or in a tool's own folder (its include path);
+// one found in neither is a system or library header and is left out.
+std::vector<std::string> OwnIncludes(const fs::path& root, const fs::path& file) {
+    static const std::regex include(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
+    const std::optional<Place> place = PlaceOf(fs::relative(file, root).generic_string());
     std::vector<std::string> out;
     std::ifstream in(file);
     std::string line;
@@ -86,12 +89,68 @@ std::vector<std::string> QuotedIncludes(const fs::path& root, const fs::path& fi
     while (std::getline(in, line)) {
         if (!std::regex_search(line, m, include))
             continue;
-        const fs::path beside = file.parent_path() / m[1].str();
-        const fs::path target = fs::exists(beside) ? beside : root / "src" / fs::path(m[1].str());
+        const fs::path written = m[2].str();
+        fs::path target;
+        if (m[1] == "\"") {
+            const fs::path beside = file.parent_path() / written;
+            target = fs::exists(beside) ? beside : root / "src" / written;
+        } else if (fs::exists(root / "src" / written)) {
+            target = root / "src" / written;
+        } else if (place && place->tool && fs::exists(root / place->name / written)) {
+            target = root / place->name / written;
+        } else {
+            continue;
+        }
         out.push_back(fs::relative(target.lexically_normal(), root).generic_string());
     }
     return out;
 }
+
+// Every include below root/src and root/tools that breaks the rule, one line each; `checked`
+// counts the includes looked at.
+std::vector<std::string> LayerFaults(const fs::path& root, int& checked) {
+    std::vector<std::string> faults;
+    for (const char* top : {"src", "tools"}) {
+        if (!fs::is_directory(root / top))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+            const fs::path& file = entry.path();
+            if (!entry.is_regular_file() ||
+                (file.extension() != ".cpp" && file.extension() != ".h"))
+                continue;
+            const std::string from = fs::relative(file, root).generic_string();
+            for (const std::string& to : OwnIncludes(root, file)) {
+                ++checked;
+                if (std::string why = Fault(from, to); !why.empty())
+                    faults.push_back(from + " includes " + to + ": " + why);
+            }
+        }
+    }
+    return faults;
+}
+
+// A source tree of its own in a temporary folder, removed afterwards.
+class ScratchTree {
+public:
+    ScratchTree() {
+        std::string pattern = (fs::temp_directory_path() / "tolvane-layers-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        root_ = pattern;
+    }
+    ~ScratchTree() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void Write(const std::string& path, const std::string& text) const {
+        fs::create_directories((root_ / path).parent_path());
+        std::ofstream(root_ / path) << text;
+    }
+    const fs::path& root() const { return root_; }
+
+private:
+    fs::path root_;
+};
 
 // ctest names the source tree (see tolvane_test).
 fs::path SourceRoot() {
@@ -134,25 +193,44 @@ TEST(Layers, RuleAllowsDownAndRefusesUpAndAcross) {
         EXPECT_EQ(Fault(c.from, c.to).empty(), c.allowed) << c.what << ": " << Fault(c.from, c.to);
 }
 
+TEST(Layers, BothIncludeFormsAreRead) {
+    struct Case {
+        const char* from;
+        const char* line;
+        const char* fault; // the include the walk reports, or "" for none
+        const char* what;
+    } cases[] = {
+        {"src/core/A.cpp", "#include \"channel/B.h\"", "src/channel/B.h", "quoted, upward"},
+        {"src/core/A.cpp", "#include <channel/B.h>", "src/channel/B.h", "angle brackets, upward"},
+        {"src/core/A.cpp", "  #  include <channel/B.h>", "src/channel/B.h", "spaced directive"},
+        {"src/core/A.cpp", "#include <platform/ui/B.h>", "", "angle brackets, downward"},
+        {"src/core/A.cpp", "#include <vector>", "", "a standard header"},
+        {"src/core/A.cpp", "#include <QWidget>", "", "a library header"},
+        {"tools/ahk/A.cpp", "#include <C.h>", "", "a tool's own folder in angle brackets"},
+        {"tools/ahk/A.cpp", "#include <core/B.h>", "src/core/B.h", "a tool into core"},
+    };
+    for (const Case& c : cases) {
+        ScratchTree tree;
+        for (const char* header :
+             {"src/channel/B.h", "src/core/B.h", "src/platform/ui/B.h", "tools/ahk/C.h"})
+            tree.Write(header, "#pragma once\n");
+        tree.Write(c.from, std::string(c.line) + "\n");
+        int checked = 0;
+        std::vector<std::string> found; // each fault up to its reason
+        for (const std::string& f : LayerFaults(tree.root(), checked))
+            found.push_back(f.substr(0, f.find(':')));
+        std::vector<std::string> want;
+        if (*c.fault)
+            want.push_back(std::string(c.from) + " includes " + c.fault);
+        EXPECT_EQ(found, want) << c.what;
+    }
+}
+
 TEST(Layers, EveryIncludeOfTheProgramAndTheToolsRunsDown) {
     const fs::path root = SourceRoot();
     ASSERT_TRUE(fs::is_directory(root / "src")) << root;
-    std::vector<std::string> faults;
     int checked = 0;
-    for (const char* top : {"src", "tools"}) {
-        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
-            const fs::path& file = entry.path();
-            if (!entry.is_regular_file() ||
-                (file.extension() != ".cpp" && file.extension() != ".h"))
-                continue;
-            const std::string from = fs::relative(file, root).generic_string();
-            for (const std::string& to : QuotedIncludes(root, file)) {
-                ++checked;
-                if (std::string why = Fault(from, to); !why.empty())
-                    faults.push_back(from + " includes " + to + ": " + why);
-            }
-        }
-    }
+    const std::vector<std::string> faults = LayerFaults(root, checked);
     // A walk that found nothing would pass every rule.
     EXPECT_GT(checked, 500);
     for (const std::string& f : faults)
