@@ -27,6 +27,7 @@
 #include "platform/window/WindowState.h"
 #include "support/QtApp.h"
 #include "support/RegTestSupport.h"
+#include "support/SettingsLine.h"
 
 #include <QApplication>
 
@@ -35,11 +36,6 @@
 #include <vector>
 
 namespace tolvane::test {
-
-inline std::vector<std::string> MixSettingsLine() {
-    return {"100", "50", "300", "200",  "255", "0", "10", "10", "40", "40", "",    "0", "1",
-            "0",   "0",  "300", "1000", "0",   "1", "1",  "0",  "5",  "1",  "100", "1", "1"};
-}
 
 class MixFixture : public TempHive {
 protected:
@@ -72,7 +68,7 @@ public:
         ResetKeyTable();
         KeySetName = "Mixset";
         key = KeySetKey(KeySetName);
-        Settings.Load(MixSettingsLine());
+        Settings.Load(PlainSettingsLine());
         WriteWindowBoxCopy(KeySetName, Settings, WindowBox::Expanded);
         WriteWindowBoxCopy(KeySetName, Settings, WindowBox::Collapsed);
         WriteRegistryDefaults(DefaultsInputFrom(KeySetName, Settings, 1920, 1080, "/k/Mixset"));

@@ -1,7 +1,7 @@
 // The sibling tool's sound request, the start sound and the physics step, on the main window
 // built in-process with OpenAL's null driver (it plays in real time and nothing is heard).
-#include "Windows.h"
 #include "support/WaitFor.h"
+#include "support/Windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The deferred start on the program's windows built in-process: each case sets a few settings
 // (and global registry values), runs the installed handler of ShowOBJTimer1 and looks at the
 // windows, the scene, the registry and the sound manager.
-#include "Windows.h"
 #include "interaction/DesignOptions.h"
 #include "platform/window/WindowState.h"
+#include "support/Windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The deferred start on a real X server with a window manager: the keys appear with it and not
 // before, and the main window takes its box, its stay-on-top state and its opacity as the
 // window manager sees them.
-#include "Windows.h"
 #include "platform/window/X11Inspect.h"
 #include "support/Frames.h"
 #include "support/WaitFor.h"
+#include "support/Windows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 //
 // OpenAL Soft reads its configuration once per process, before the first device opens, so
 // this program selects the wave writer in SetUpTestSuite and no other test may run in it.
-#include "Windows.h"
+#include "support/Windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Position words against the real desktop: a 1920 x 1080 screen with a 40-pixel panel at the
 // bottom, which the window manager takes out of the work area.
 #include "core/Settings.h"
+#include "support/QtApp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,6 +52,7 @@ private:
 } // namespace
 
 TEST(WorkArea, BottomWordUsesTheWorkAreaBelowAPanel) {
+    test::App();
     BottomPanel panel(40);
     QElapsedTimer t;
     t.start();

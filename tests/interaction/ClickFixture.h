@@ -18,6 +18,7 @@
 #include "platform/ui/Messages.h"
 #include "support/QtApp.h"
 #include "support/RegTestSupport.h"
+#include "support/SettingsLine.h"
 #include "support/ToneFile.h"
 
 #include <QApplication>
@@ -46,11 +47,6 @@ struct KeySpec {
     std::string ext = ".ahk";
 };
 
-inline std::vector<std::string> ClickSettingsLine() {
-    return {"100", "50", "300", "200",  "255", "0", "10", "10", "40", "40", "",    "0", "1",
-            "0",   "0",  "300", "1000", "0",   "1", "1",  "0",  "5",  "0",  "100", "1", "1"};
-}
-
 class ClickFixture : public TempHive {
 protected:
     void SetUp() override {
@@ -76,7 +72,7 @@ protected:
         Drop();
         ResetKeyTable();
         KeySetName = "Clickset";
-        Settings.Load(ClickSettingsLine());
+        Settings.Load(PlainSettingsLine({{Setting::ShowHint, "0"}}));
         messages.clear();
         calls.clear();
         movedTo.clear();

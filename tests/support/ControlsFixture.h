@@ -20,6 +20,7 @@
 #include "platform/process/RecordingLauncher.h"
 #include "platform/ui/Messages.h"
 #include "support/RegTestSupport.h"
+#include "support/SettingsLine.h"
 
 #include <QApplication>
 
@@ -54,9 +55,20 @@ inline constexpr uint8_t VkQ = 0x51;
 
 // Expanded box 100,50 400x300; collapsed box 10,20 60x40; AutoHide 1, AlwaysOnTop 1,
 // BorderLess 1, follow the pointer 1, PinShowmenu 1.
-inline std::vector<std::string> SettingsLine() {
-    return {"100", "50", "400", "300", "200", "1", "10", "20", "60", "40", "0", "0", "1",
-            "1",   "0",  "0",   "5",   "1",   "1", "0",  "0",  "5",  "1",  "1", "1", "1"};
+inline std::vector<std::string> ControlsSettingsLine() {
+    return PlainSettingsLine({{Setting::MaxWindowWidth, "400"},
+                              {Setting::MaxWindowHeight, "300"},
+                              {Setting::WindowAlpha, "200"},
+                              {Setting::AutoHide, "1"},
+                              {Setting::MinWindowTop, "20"},
+                              {Setting::MinWindowWidth, "60"},
+                              {Setting::StartHiddenGroups, "0"},
+                              {Setting::AlwaysOnTop, "1"},
+                              {Setting::CamPosY, "0"},
+                              {Setting::CamPosZ, "5"},
+                              {Setting::BorderLess, "1"},
+                              {Setting::ShowAxis, "0"},
+                              {Setting::ZoomCamScale, "1"}});
 }
 
 class ControlsFixture : public TempHive {
@@ -69,7 +81,7 @@ protected:
         onTop.reset();
         autohideRearm = 1;
         Settings.Clear();
-        Settings.Load(SettingsLine());
+        Settings.Load(ControlsSettingsLine());
         KeySetName = kKeySet;
         RecordCount = 8;
         RegWriteString(kKeySetKey, "AutohotkeySuspend", "{f11}", HKEY_CURRENT_USER);

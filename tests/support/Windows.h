@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "support/QtApp.h"
 #include "support/RegTestSupport.h"
+#include "support/SettingsLine.h"
 #include "support/ToneFile.h"
 
 #include <memory>
@@ -21,12 +22,6 @@
 #include <vector>
 
 namespace tolvane::test {
-
-// Expanded box 100,50 300x200; collapsed 10,10 40x40; everything else as a plain key set has it.
-inline std::vector<std::string> DefaultSettingsLine() {
-    return {"100", "50", "300", "200",  "255", "0", "10", "10", "40", "40", "",    "0", "1",
-            "0",   "0",  "300", "1000", "0",   "1", "1",  "0",  "5",  "1",  "100", "1", "1"};
-}
 
 class Windows : public TempHive {
 protected:
@@ -47,7 +42,7 @@ protected:
     void Fresh(const std::string& hiveName) {
         Drop();
         UseHive(dir / hiveName);
-        Settings.Load(DefaultSettingsLine());
+        Settings.Load(PlainSettingsLine());
         messages.clear();
         mainScene = std::make_unique<MainScene>();
         form1 = std::make_unique<TForm1>();
