@@ -21,6 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string keyName(int key) {
+    return "key " + std::to_string(key);
+}
+
 std::string keyScriptName(int key, const std::string& ext) {
     return "key" + std::to_string(key) + ext;
 }
@@ -165,10 +169,10 @@ private:
 };
 
 // One record's hint, sound and scene object (its script file is the writer's). A failure
-// names the record.
+// names the record. A record read `astray` has no fault of its own to add.
 void readRecord(const KeyReaderContext& context, const KeyRecord& r, size_t index,
                 const ParsedFieldRow& parsed, const std::string& hintKey,
-                std::optional<RegBatch>& batch, ScriptFileWriter& scripts) {
+                std::optional<RegBatch>& batch, ScriptFileWriter& scripts, bool astray) {
     const int k = r.key;
     if (r.pictureLine.empty() && r.soundLine.empty())
         return;
@@ -184,11 +188,18 @@ void readRecord(const KeyReaderContext& context, const KeyRecord& r, size_t inde
         // A script file that could not be written before this record ends start-up first.
         if (std::optional<KeyFileError> failed = scripts.FailureUpTo(index))
             throw *failed;
-        std::cerr << "tolvane: " << where << '\n';
-        // The hive stays free for other key sets' scripts while the message is open.
-        commit(batch);
-        ShowMessage(ProgramCaption(), std::string(MsgSoundFile) + "\n" + where);
-        batch.emplace();
+        if (context.faults) {
+            if (!astray)
+                context.faults->push_back(
+                    {static_cast<size_t>(r.firstLine) + 1, MsgSoundFile,
+                     ": " + keyName(k) + "'s sound: no sound file " + QuotedFileText(r.soundLine)});
+        } else {
+            std::cerr << "tolvane: " << where << '\n';
+            // The hive stays free for other key sets' scripts while the message is open.
+            commit(batch);
+            ShowMessage(ProgramCaption(), std::string(MsgSoundFile) + "\n" + where);
+            batch.emplace();
+        }
     }
     if (!r.isEnd)
         buildObject(context, r, parsed);
@@ -240,6 +251,14 @@ void WriteScriptFile(const WorkDirHandle& dir, const std::string& name, const st
 
 void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContext& context) {
     std::vector<KeyRecord> records = ParseKeyRecords(lines);
+    // Records made of a script's lines by a mistyped ">>>": their sounds are script text, and
+    // the slip that made them is the fault to show.
+    std::vector<bool> astray;
+    if (context.faults) {
+        for (KeyFileFault& fault : KeyRecordFaults(records, lines))
+            context.faults->push_back(std::move(fault));
+        astray = RecordsReadAstray(records, lines);
+    }
     if (context.workDir.empty() && !context.openWorkDir)
         throw KeyFileError(MsgRecordsFailed, "no work directory");
     // The start script's file name starts with the key set's name: it must stay a plain name.
@@ -293,7 +312,8 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
         KeyLines(k, LineScriptBlock) = ScriptBlockText(r.scriptLines);
 
         try {
-            readRecord(context, r, index, parsed, hintKey, batch, scripts);
+            readRecord(context, r, index, parsed, hintKey, batch, scripts,
+                       index < astray.size() && astray[index]);
         } catch (const KeyFileError& e) {
             // Each record's script file came first: a failed one up to here is the message.
             if (std::optional<KeyFileError> failed = scripts.FailureUpTo(index))

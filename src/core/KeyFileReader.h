@@ -3,6 +3,7 @@
 // script files in the work directory, each key's hint text in the registry and its sound in
 // the sound library. The scene objects are built by a separate builder, called per key.
 #include "core/Cell.h"
+#include "core/KeyFileFaults.h"
 #include "core/KeyRecordParser.h"
 #include "core/KeyTable.h"
 #include "core/WorkDir.h"
@@ -40,6 +41,12 @@ struct KeyReaderContext {
     // reader's message. Not set: no objects are built.
     std::function<void(int key, const ParsedFieldRow& fields, const std::string& pictureLine)>
         buildKeyObject;
+    // Where the faults that do not stop the start go, for start-up to show them all in one box:
+    // those of the records (KeyRecordFaults), found before anything is stored, and each
+    // missing sound file as it is met. Kept also when a later failure ends the reading. Not
+    // set: the record faults are not looked for, and a missing sound file shows its message at
+    // once.
+    std::vector<KeyFileFault>* faults = nullptr;
 };
 
 // Fills KeyFields, KeyLines (columns 9-13 and 15), KeyScriptExts, KeySoundNames and

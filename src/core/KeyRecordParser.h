@@ -53,9 +53,45 @@ std::optional<std::string> EndRecordPictureRefusal(const std::string& pictureLin
 // Records from `firstLine` on. Throws KeyFileError(MsgRecordsFailed) when the file ends before
 // an end record, a block has no "<<<", there are more records than the key table holds, a
 // fields line has more values than a key has columns, or a script extension would name a file
-// outside the work directory ("/" or a NUL byte in it).
+// outside the work directory ("/" or a NUL byte in it). When the file ends too soon or a block
+// never ends, the detail also names the mistyped block marker that led the reading astray, if
+// one did (FindMarkerSlips).
 std::vector<KeyRecord> ParseKeyRecords(const std::vector<std::string>& lines,
                                        size_t firstLine = 15);
+
+// A line meant as the block marker `marker` (">>>" or "<<<") that is not it: two or more of the
+// marker's character with nothing but blanks and tabs around them ("<<", "<<<<", " <<<"). Such
+// a line counts only where it led the reading astray: a script may hold "<<" of its own.
+bool NearMissOf(const std::string& line, const std::string& marker);
+
+// Whether a record begins at `first`, looking no farther than `end` (exclusive): `first` is the
+// end record's picture line, or three lines on stands a fields line that reaches the shape kind
+// (value 11) with a number there. Script text hardly ever has ten separators before a number.
+bool RecordBeginsAt(const std::vector<std::string>& lines, size_t first, size_t end);
+
+// A mistyped block marker that led the reading astray, as the reading went:
+// - a "<<<" mistyped inside a script, followed (after the line the writer leaves empty) by what
+//   begins a record: the script ran on to a later "<<<" (or to the file's end) and took in the
+//   records between;
+// - a ">>>" mistyped on the line where a block starts, where the lines after it do not begin a
+//   record: the record got no script, and its script lines were read as the next records.
+// A near miss anywhere else is script text or a free line, and no slip.
+struct MarkerSlip {
+    int key = 0;           // the record the marker belonged to
+    size_t line = 0;       // the mistyped line's index in the file
+    bool blockEnd = false; // a "<<<" mistyped; else a ">>>"
+    size_t ranTo = 0;      // blockEnd: index of the "<<<" that ended the script (0: none did)
+};
+std::vector<MarkerSlip> FindMarkerSlips(const std::vector<KeyRecord>& records,
+                                        const std::vector<std::string>& lines);
+// What a slip did, for a message: its key and what the reading made of it ("key 1's script
+// does not end"), and, after the line is named, why (""<<" is not "<<<", so ...").
+std::string SlipSummary(const MarkerSlip& slip);
+std::string SlipWhy(const MarkerSlip& slip, const std::vector<std::string>& lines);
+
+// A text of the key file as a message quotes it: in double quotes, control characters written
+// as "\x..", cut after 60 characters.
+std::string QuotedFileText(const std::string& text);
 
 // The name a key's picture gives its hint: the file name after the last folder separator, less
 // its last four characters (the extension); empty for names of four characters or fewer.

@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/FieldList.h"
+#include "core/KeyFileFaults.h"
 #include "core/KeyFileHeader.h"
 #include "core/KeyFileReader.h"
 #include "core/KeyFileText.h"
@@ -25,6 +26,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -187,6 +189,40 @@ void checkWindowBoxes(const TForm1& form) {
     }
 }
 
+// A flag (1 on, 0 off) that holds a letter reads as off, which is seldom what the letter
+// meant; the key set still starts, and the fault is shown with the others of the start, in the
+// words a window box value that is no number gets.
+std::vector<KeyFileFault> flagFaults() {
+    struct Flag {
+        Setting entry;
+        const char* name;
+    };
+    static const Flag flags[] = {
+        {Setting::AutoHide, "AutoHide"},
+        {Setting::IdleModus, "IdleModus"},
+        {Setting::ShowInTaskbar, "ShowInTaskbar"},
+        {Setting::AlwaysOnTop, "AlwaysOnTop"},
+        {Setting::BorderLess, "BorderLess"},
+        {Setting::ShowMenu, "ShowMenu"},
+        {Setting::ShowAxis, "ShowAxis"},
+        {Setting::ShowHint, "ShowHint"},
+        {Setting::FolowToTheMousePointer, "FolowToTheMousePointer"},
+        {Setting::PinShowmenu, "PinShowmenu"},
+    };
+    std::vector<KeyFileFault> faults;
+    for (const Flag& f : flags) {
+        const Cell& cell = Settings[f.entry];
+        // An empty flag (a settings line cut short) reads as off, as it always has.
+        if (cell.Text().empty() || cell.TryNumber())
+            continue;
+        faults.push_back({SettingsLineIndex, MsgInProg,
+                          ", value " + std::to_string(static_cast<int>(f.entry)) + " (" + f.name +
+                              "): " + QuotedFileText(cell.Text()) +
+                              " is not a number: a flag is 1 (on) or 0 (off)"});
+    }
+    return faults;
+}
+
 void startTouchTimer(TForm1& form) {
     // An entry that is no number counts as 0: the touch return stays off.
     const double v = Settings[Setting::PosMousePointerRespons].TryNumber().value_or(0);
@@ -201,8 +237,10 @@ void startTouchTimer(TForm1& form) {
 
 // Phase 4: work directory, settings, window boxes and interpreter. Its failures are silent,
 // except for a hive that cannot be opened, the refused work directory, a window box value that
-// is no number, a wrong position word and a missing interpreter.
-WorkDirHandle prepareKeySet(TForm1& form, const StartupLinks& links) {
+// is no number, a wrong position word and a missing interpreter. A flag that holds a letter is
+// added to `faults`.
+WorkDirHandle prepareKeySet(TForm1& form, const StartupLinks& links,
+                            std::vector<KeyFileFault>& faults) {
     // Every step from here on writes to the registry. A hive that cannot be opened would end
     // the start silently at the first write, and leave the close handler to fail on `quit`:
     // say instead which hive it is and why, before anything is made.
@@ -218,6 +256,8 @@ WorkDirHandle prepareKeySet(TForm1& form, const StartupLinks& links) {
         for (ui::Panel* p : {form.Panel4, form.Panel5, form.Panel6, form.Panel7})
             p->hide();
         Settings.Load(ParseFieldList(lineAt(lines, SettingsLineIndex)));
+        for (KeyFileFault& fault : flagFaults())
+            faults.push_back(std::move(fault));
         checkWindowBoxes(form);
         WriteWindowBoxCopy(KeySetName, Settings, WindowBox::Expanded);
         ui::SetAlign(form.Panel11, ui::Align::Client);
@@ -260,8 +300,10 @@ WorkDirHandle prepareKeySet(TForm1& form, const StartupLinks& links) {
     }
 }
 
-// Phase 5: the key records, with their scripts, hints, sounds and scene objects.
-void readKeys(TForm1& form, MainScene& scene, const WorkDirHandle& workDir) {
+// Phase 5: the key records, with their scripts, hints, sounds and scene objects. The keys that
+// cannot be built or run are added to `faults`.
+void readKeys(TForm1& form, MainScene& scene, const WorkDirHandle& workDir,
+              std::vector<KeyFileFault>& faults) {
     laterPhase([&] {
         scene.GLSoundLibrary1.SetPathResolver([](const std::string& text) {
             TextPathResult r = ResolveTextPath(text, StartDirectory());
@@ -278,6 +320,7 @@ void readKeys(TForm1& form, MainScene& scene, const WorkDirHandle& workDir) {
                                                 const std::string& pictureLine) {
             BuildKeyObject(key, fields, pictureLine, sceneContext);
         };
+        context.faults = &faults;
         const double began = MillisecondsSinceOrigin();
         ReadKeyRecords(form.KeyFileLines, context);
         ReportKeysRead(MillisecondsSinceOrigin() - began);
@@ -315,6 +358,22 @@ void finish(TForm1& form, MainScene& scene, const StartupLinks& links,
     laterPhase([&] { RunScript(startedPlace, KeySetName, KeyScriptExts[RecordCount]); });
 }
 
+// A start's faults in the order of the key file: the flags and the records' own come first,
+// the sounds as the reading met them.
+void sortFaults(std::vector<KeyFileFault>& faults) {
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const KeyFileFault& a, const KeyFileFault& b) { return a.line < b.line; });
+}
+
+// Every fault of the start on the log, one line each.
+void logFaults(const std::vector<KeyFileFault>& faults, const std::string& keyFilePath) {
+    for (const KeyFileFault& fault : faults) {
+        std::string line = FaultText(fault, keyFilePath);
+        line.replace(line.find('\n'), 1, ": ");
+        std::cerr << "tolvane: " << line << '\n';
+    }
+}
+
 } // namespace
 
 std::vector<fs::path> DefaultInterpreterLocations(const std::string& programPath) {
@@ -341,28 +400,44 @@ std::optional<FoundInterpreter> FindInterpreter(const std::vector<fs::path>& loc
 
 bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
     form.FrameHidden = [] { return Settings.Flag(Setting::BorderLess); };
+    // What does not stop the start, shown together once start-up has gone as far as it goes.
+    std::vector<KeyFileFault> faults;
     try {
         linkScene(scene);
         loadKeyFile(form, scene, links);
         loadIdlePictures(form);
-        const WorkDirHandle workDir = prepareKeySet(form, links);
-        readKeys(form, scene, workDir);
+        const WorkDirHandle workDir = prepareKeySet(form, links, faults);
+        readKeys(form, scene, workDir, faults);
         loadStartSound(scene);
         finish(form, scene, links, workDir);
     } catch (const StartupAbort& abort) {
         // One line for the log, also when the screen stays silent.
         std::cerr << "tolvane: start-up ended, pause " << abort.pause << " s: " << abort.detail
                   << '\n';
-        if (abort.message)
-            ShowMessage(ProgramCaption(), abort.detail.empty()
-                                              ? *abort.message
-                                              : *abort.message + "\n" + abort.detail);
+        sortFaults(faults);
+        logFaults(faults, form.KeyFilePath);
+        if (abort.message) {
+            std::string text =
+                abort.detail.empty() ? *abort.message : *abort.message + "\n" + abort.detail;
+            // The faults found before it, in the same box: one box for the start.
+            if (!faults.empty()) {
+                const size_t room =
+                    text.size() + 2 < MessageTextLimit ? MessageTextLimit - text.size() - 2 : 0;
+                text += "\n\n" + FaultsBoxText(faults, form.KeyFilePath, room);
+            }
+            ShowMessage(ProgramCaption(), text);
+        }
         if (abort.pause > 0)
             Pause(abort.pause);
         MarkErrorEnd();
         form.close();
         return false;
     }
+    // The key set starts as far as its faults let it; the user learns them all in one box.
+    sortFaults(faults);
+    logFaults(faults, form.KeyFilePath);
+    if (!faults.empty())
+        ShowMessage(ProgramCaption(), FaultsBoxText(faults, form.KeyFilePath, MessageTextLimit));
     // The view's GL set-up and first draw happen during the deferred start's wait, while the
     // window is still unmapped, instead of in the first frame shown (nothing becomes visible:
     // the view draws into its own offscreen buffer).

@@ -1,7 +1,9 @@
 // Fuzz target for the key-file parsers: arbitrary bytes as a key file, through the line
-// splitter, the field-list parse of every line and the record parser. Any input must end in
-// records or a KeyFileError, never in a crash, a hang or a table overrun.
+// splitter, the field-list parse of every line, the record parser and the faults it finds in the
+// records. Any input must end in records (with faults that name lines of the file) or a
+// KeyFileError, never in a crash, a hang or a table overrun.
 #include "core/FieldList.h"
+#include "core/KeyFileFaults.h"
 #include "core/KeyFileText.h"
 #include "core/KeyRecordParser.h"
 #include "core/KeyTable.h"
@@ -47,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 check(r.scriptExt.size() <= 4);
                 check(r.scriptExt.find('/') == std::string::npos);
                 (void)HintFromPicture(r.pictureLine);
+            }
+            for (const KeyFileFault& fault : KeyRecordFaults(records, lines)) {
+                check(fault.line < lines.size());
+                check(fault.message.starts_with("error, "));
             }
         } catch (const KeyFileError& e) {
             check(std::string(e.what()) == MsgRecordsFailed);

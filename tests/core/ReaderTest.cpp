@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <locale>
 #include <map>
@@ -171,6 +172,45 @@ TEST(KeyFileReader, FillsTheTableAndTheWorkDirectory) {
               (Lines{"1 1 pictures\\key 1.png", "2 1 pictures\\disk.png", "3 1 pictures\\cube.jpg",
                      "4 1 pictures\\ball.png", "5 1 pictures\\tube.png", "6 1 pictures\\skin.png",
                      "7 1 pictures\\seven.png"}));
+}
+
+// Read for start-up, the faults that do not stop the start are gathered for its one box: the
+// records' own, found before anything is stored, and each missing sound as the reading meets
+// it; no box opens meanwhile. A failure that ends the reading leaves those found before it.
+TEST(KeyFileReader, StartUpGathersTheFaultsThatDoNotStopIt) {
+    struct Case {
+        const char* what;
+        bool buildFailsAtKey5;
+    } cases[] = {{"the reading ends normally", false}, {"key 5 cannot be built", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempPlace place;
+        Recorder rec;
+        std::vector<KeyFileFault> faults;
+        KeyReaderContext context = rec.Context(place);
+        context.faults = &faults;
+        if (c.buildFailsAtKey5)
+            context.buildKeyObject = [](int key, const ParsedFieldRow&, const std::string&) {
+                if (key == 5)
+                    throw KeyFileError(PictureMessage);
+            };
+        try {
+            ReadKeyRecords(ShapesFile(), context);
+            EXPECT_FALSE(c.buildFailsAtKey5);
+        } catch (const KeyFileError&) {
+            EXPECT_TRUE(c.buildFailsAtKey5);
+        }
+        EXPECT_TRUE(place.messages.empty());
+        std::vector<std::string> found;
+        for (const KeyFileFault& f : faults)
+            found.push_back(std::to_string(f.line) + " " + f.message);
+        std::sort(found.begin(), found.end());
+        // Key 2's sound (line index 26), key 4's sphere of 11 values (44), key 7's kind 7 (64).
+        EXPECT_EQ(found,
+                  (Lines{"26 " + std::string(SoundMessage), "44 error, key 4 cannot be built",
+                         "64 error, key 7 cannot be built"}));
+        EXPECT_EQ(KeySoundNames[2], "");
+    }
 }
 
 TEST(KeyFileReader, ShortFieldsLinesInheritFromEarlierRecords) {
