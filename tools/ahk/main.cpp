@@ -1,7 +1,8 @@
 // tolvane-ahk SCRIPT [ARGS...]: runs a key script (--help and --version say what it is). A script
 // with a line outside the language this interpreter knows is refused as a whole (exit status 2)
 // before any line runs, and so is a script that is no regular file or is larger than any
-// script needs to be.
+// script needs to be. A refusal is one line on stderr and, on a desktop, a message box titled
+// with the script's name: a key script is started by a click, where nobody reads stderr.
 #include "Interpreter.h"
 #include "LazyHost.h"
 #include "ScriptParser.h"
@@ -9,6 +10,8 @@
 #include "platform/files/KeySetFile.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 using namespace tolvane::ahk;
 
@@ -26,6 +29,27 @@ const char* whyNotRead(tolvane::FileReadStatus status) {
     default:
         return "cannot read the script";
     }
+}
+
+// A desktop to show a box on: without one, stderr says it all.
+bool desktopNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    return false;
+}
+
+// A script refused before its first line: `logLine` on stderr, and where a desktop is, a box
+// titled with the script's name that says what is wrong (`what`, "error, ...") and that nothing
+// of the script ran. Returns the exit status of a refused script.
+int refuse(const std::string& path, const std::string& logLine, const std::string& what) {
+    std::fprintf(stderr, "%s\n", logLine.c_str());
+    if (desktopNamed()) {
+        LazyHost host;
+        host.Message(std::filesystem::path(path).filename().string(),
+                     what + "\nnothing of " + path + " ran");
+    }
+    return 2;
 }
 
 const char* const kUsage =
@@ -58,13 +82,14 @@ int main(int argc, char** argv) {
     }
     const tolvane::FileBytes file = tolvane::ReadRegularFile(path, ScriptFileLimit);
     if (!file.ok()) {
-        std::fprintf(stderr, "%s: error, %s\n", path.c_str(), whyNotRead(file.status));
-        return 2;
+        const std::string what = std::string("error, ") + whyNotRead(file.status);
+        return refuse(path, path + ": " + what, what);
     }
     ParseResult parsed = ParseScript(file.bytes);
     if (parsed.error) {
-        std::fprintf(stderr, "%s\n", FormatParseError(path, *parsed.error).c_str());
-        return 2;
+        const ParseError& e = *parsed.error;
+        return refuse(path, FormatParseError(path, e),
+                      "error, line " + std::to_string(e.line) + ": " + e.reason + ": " + e.command);
     }
     LazyHost host;
     Interpreter script(std::move(*parsed.program), host, path,

@@ -37,14 +37,16 @@ protected:
         return p.string();
     }
 
-    // Runs a script to its end; returns the exit status, stderr in `err`.
-    int runScript(const std::string& script, std::string* err = nullptr) {
+    // Runs a script to its end; returns the exit status, stderr in `err`. `display` names the
+    // desktop the script finds (none by default); message boxes are recorded, never shown.
+    int runScript(const std::string& script, std::string* err = nullptr,
+                  const std::string& display = "") {
         std::string errFile = (dir_ / "stderr.txt").string();
         pid_t pid = ahktest::spawn({TOLVANE_AHK_EXE, script},
                                    {{"TOLVANE_REGISTRY", hive_},
                                     {"TOLVANE_TEST_MESSAGES", (dir_ / "messages.txt").string()},
                                     {"AHK_FAKE_RECORD", (dir_ / "record.txt").string()},
-                                    {"DISPLAY", ""}},
+                                    {"DISPLAY", display}},
                                    errFile);
         EXPECT_GT(pid, 0);
         auto status = ahktest::waitExit(pid, std::chrono::seconds(10));
@@ -142,6 +144,41 @@ TEST_F(CommandLineTest, UnsupportedLinesStopTheScriptBeforeItRuns) {
     std::string err;
     EXPECT_EQ(runScript((dir_ / "missing.ahk").string(), &err), 2);
     EXPECT_NE(err.find("missing.ahk"), std::string::npos);
+}
+
+// On a desktop a refused script also says so in a box titled with its name, which names the
+// line: a key script is started by a click, and its author does not read stderr.
+TEST_F(CommandLineTest, RefusedScriptsSayWhyInABoxOnADesktop) {
+    fs::create_directory(dir_ / "folder.ahk");
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string text; // empty: the folder
+        std::string says; // the box's first line
+    };
+    const Case cases[] = {
+        {"an unknown command", "key1.ahk",
+         "RegWrite, REG_SZ, HKCU, software\\t, ran, 1\r\nRegWrit, REG_SZ, HKCU, software\\t, b, "
+         "1\r\n",
+         "error, line 2: unsupported command: RegWrit"},
+        {"a block never closed", "key2.ahk",
+         "RegWrite, REG_SZ, HKCU, software\\t, ran, 1\nIf WinActive(\"ahk_class X\")\n{\nSleep 1\n",
+         "error, line 3: block without its closing \"}\": {"},
+        {"no script file", "folder.ahk", "", "error, the script is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script =
+            c.text.empty() ? (dir_ / c.name).string() : write(c.name, c.text);
+        fs::remove(dir_ / "messages.txt");
+        std::string err;
+        EXPECT_EQ(runScript(script, &err, ":77"), 2);
+        EXPECT_EQ(err.find(script + ":"), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_EQ(ahktest::readFile((dir_ / "messages.txt").string()),
+                  c.name + "\t" + c.says + "\\nnothing of " + script + " ran\n");
+        EXPECT_FALSE(RegKeyExists("software\\t", HKEY_CURRENT_USER));
+    }
 }
 
 // A script that is no regular file, or one far too large, ends at once with exit status 2 and
