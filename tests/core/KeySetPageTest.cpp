@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -164,6 +165,16 @@ TEST_F(KeySetPage, HeaderLinesAreWhereThePageSaysTheDemoHasThem) {
     EXPECT_NE(page.find("| 13 | the interpreter"), std::string::npos);
     EXPECT_NE(page.find("(the demo: `" + lines[12] + "`)"), std::string::npos) << lines[12];
     EXPECT_NE(page.find("(the demo: `" + lines[0] + "`)"), std::string::npos) << lines[0];
+}
+
+// What the page says the end record's fields line is, the demo's end record has.
+TEST_F(KeySetPage, EndRecordIsWhereThePageSaysTheDemoHasIt) {
+    const auto end = std::find(lines.begin(), lines.end(), "1 pictures\\none");
+    ASSERT_TRUE(end != lines.end());
+    ASSERT_GT(lines.end() - end, 5);
+    EXPECT_NE(page.find("| 1 | exactly `1 pictures\\none`"), std::string::npos);
+    EXPECT_NE(page.find("(the demo: `" + *(end + 3) + "`)"), std::string::npos) << *(end + 3);
+    EXPECT_TRUE((end + 4)->starts_with(".ahk"));
 }
 
 } // namespace
