@@ -17,11 +17,21 @@ namespace {
 struct TrustedWatch {
     bool wanted = false;
     std::unique_ptr<registry::HiveWatch> watch;
-    std::string path;       // the hive it watches
-    std::string failedPath; // a hive whose watch could not be set up: not tried again
-    uint64_t writes = 0;    // writes noticed so far (a new watch counts as one)
+    std::string path;        // the hive it watches
+    std::string failedPath;  // a hive whose watch could not be set up: not tried again
+    uint64_t writes = 0;     // writes noticed so far (a new watch counts as one)
+    int64_t lastWriteMs = 0; // when the watch last noticed one
+    // The hive's change counter as last probed by any poller: a probe that finds it moved has
+    // seen a commit every other poller must look at too.
+    std::optional<int64_t> lastVersion;
 };
 TrustedWatch g_watch;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Reads what the watch has noticed. False when there is no watch to trust.
 bool ReadTrustedWatch(const Hive& hive) {
@@ -29,6 +39,7 @@ bool ReadTrustedWatch(const Hive& hive) {
         return false;
     if (!g_watch.watch || g_watch.path != hive.Path()) {
         g_watch.watch.reset();
+        g_watch.lastVersion.reset();
         ++g_watch.writes; // what happened before the watch began is unknown
         if (g_watch.failedPath == hive.Path())
             return false;
@@ -41,8 +52,10 @@ bool ReadTrustedWatch(const Hive& hive) {
         g_watch.path = hive.Path();
     }
     const registry::HiveWatch::Seen seen = g_watch.watch->Drain();
-    if (seen.changed)
+    if (seen.changed) {
         ++g_watch.writes;
+        g_watch.lastWriteMs = NowMs();
+    }
     if (seen.lost) {
         g_watch.watch.reset();
         g_watch.failedPath = g_watch.path;
@@ -51,22 +64,27 @@ bool ReadTrustedWatch(const Hive& hive) {
     return true;
 }
 
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Probes in a row that must find the hive unchanged before the watch is trusted alone, and how
 // long it is trusted alone at most.
 constexpr int kQuietProbesToTrust = 2;
 constexpr int64_t kTrustWatchAloneMs = 1000;
+// A commit shows after its last file event: in WAL mode a writer publishes it through the
+// shared-memory index, which raises no event, and a writer that syncs its commits (SQLite's
+// default) does so only after its sync, which a busy disk draws out to hundreds of
+// milliseconds. Only probes made this long after the watch's last event have seen its commit.
+constexpr int64_t kCommitShowsWithinMs = 500;
 
 std::optional<int64_t> ProbeDataVersion(Hive& hive) {
     StmtScope s(hive.Prepared(Stmt::DataVersion));
-    if (s.get() && sqlite3_step(s.get()) == SQLITE_ROW)
-        return sqlite3_column_int64(s.get(), 0);
-    return std::nullopt;
+    if (!s.get() || sqlite3_step(s.get()) != SQLITE_ROW)
+        return std::nullopt;
+    const int64_t version = sqlite3_column_int64(s.get(), 0);
+    // A commit one poller's probe found counts as a write the watch noticed for every poller:
+    // none of them trusts the watch until it has probed the hive itself.
+    if (g_watch.lastVersion && *g_watch.lastVersion != version)
+        ++g_watch.writes;
+    g_watch.lastVersion = version;
+    return version;
 }
 
 // Sets up and takes down what a tick runs under, whatever way it ends.
@@ -114,11 +132,12 @@ bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick,
         const bool open = hive.Open();
         const bool watched = open && ReadTrustedWatch(hive);
         const int64_t now = watched ? NowMs() : 0;
-        const bool trustWatch = watched && wasComplete &&
-                                RegPollAccess::QuietProbes(memory) >= kQuietProbesToTrust &&
-                                RegPollAccess::WatchWrites(memory) == g_watch.writes &&
-                                hive.ownWrites == RegPollAccess::OwnWrites(memory) &&
-                                now - RegPollAccess::LastProbeMs(memory) < kTrustWatchAloneMs;
+        const bool trustWatch =
+            watched && wasComplete && RegPollAccess::QuietProbes(memory) >= kQuietProbesToTrust &&
+            RegPollAccess::WatchWrites(memory) == g_watch.writes &&
+            hive.ownWrites == RegPollAccess::OwnWrites(memory) &&
+            RegPollAccess::LastProbeMs(memory) - g_watch.lastWriteMs >= kCommitShowsWithinMs &&
+            now - RegPollAccess::LastProbeMs(memory) < kTrustWatchAloneMs;
         if (trustWatch) {
             version = RegPollAccess::DataVersion(memory);
         } else if (open) {
@@ -160,6 +179,29 @@ bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick,
         reads.clear();
         throw;
     }
+}
+
+RegHiveChange RegAskHiveChange(RegPollMemory& memory) {
+    RegHiveChange change;
+    Hive& hive = Hive::Get();
+    PollScope scope(memory);
+    try {
+        if (!hive.Open())
+            return change;
+        const std::optional<int64_t> version = ProbeDataVersion(hive);
+        if (!version)
+            return change;
+        bool& complete = RegPollAccess::Complete(memory);
+        change.byOthers = !complete || *version != RegPollAccess::DataVersion(memory);
+        change.byThisProcess = complete && hive.ownWrites != RegPollAccess::OwnWrites(memory);
+        RegPollAccess::DataVersion(memory) = *version;
+        RegPollAccess::OwnWrites(memory) = hive.ownWrites;
+        complete = true;
+    } catch (const RegistryError&) {
+        // A hive that cannot be asked now is asked again at the next look; its pollers meet
+        // the same error on their own ticks, where it is handled.
+    }
+    return change;
 }
 
 void RegTrustHiveWatch(bool on) {

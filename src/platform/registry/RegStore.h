@@ -152,10 +152,22 @@ bool RegRunPollTick(RegPollMemory& memory, const std::function<void()>& tick,
 // Lets a tick skip asking the hive's change counter while an inotify watch on the hive's files
 // (HiveWatch, read at the start of every tick, so a write made before the tick is always
 // counted) has seen no write since the poller's last two probes, which both found the hive
-// unchanged: the second of them comes a whole interval after any write was noticed, when its
-// commit shows. Whatever the watch says, the counter is asked at least once a second. Off
-// until the program turns it on; a watch that cannot be set up or ends is not trusted.
+// unchanged, the last of them at least 500 ms after the watch's last write: a commit shows
+// after its file events (a writer that syncs publishes it only after its sync), and by then
+// it has. A commit any probe finds makes every poller probe again. Whatever the watch says,
+// the counter is asked at least once a second. Off until the program turns it on; a watch
+// that cannot be set up or ends is not trusted.
 void RegTrustHiveWatch(bool on);
+
+// What the hive's change counter says since the last ask with the same memory.
+struct RegHiveChange {
+    bool byOthers = false;      // another connection committed (the first ask counts as one)
+    bool byThisProcess = false; // this process wrote
+};
+// Asks the hive's change counter now, never a watch: for one who looks after a file event
+// until its commit shows. Runs no tick and owes nothing; a hive that cannot be asked now
+// reads as unchanged.
+RegHiveChange RegAskHiveChange(RegPollMemory& memory);
 
 // The write with which a poller marks a command done: `reset` (a command's idle text, a
 // trigger's 0, a setting command's 3) replaces `actedOn`, the value it acted on. Inside a

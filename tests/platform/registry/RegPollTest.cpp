@@ -2,6 +2,7 @@
 // change made by another connection or by this process, and treats another process's lock as
 // a passing state (the tick ends, the next one tries again, a command is acted on once).
 #include "support/RegTestSupport.h"
+#include "support/SlowSyncVfs.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tolvane;
@@ -17,6 +19,8 @@ using namespace tolvane::test;
 namespace {
 
 const std::string kKey = "software\\qtolvane 1.0\\Poll";
+// How long after the watch's last write the store takes a commit of it to have shown.
+constexpr useconds_t kCommitShowsUs = 510000;
 
 // Another process's connection to the same hive, as a script or the registry tool holds it.
 class OtherConnection {
@@ -243,7 +247,11 @@ TEST_F(RegPoll, WithATrustedWatchAStillHiveCostsNoProbeAndAWriteActsAtTheNextTic
     for (const Change& c : cases) {
         SCOPED_TRACE(c.what);
         Poller p;
-        for (int i = 0; i < 3; ++i) // a first read, then the probes that earn the watch trust
+        ASSERT_TRUE(p.Tick()); // a first read
+        // Then the probes that earn the watch trust, the last of them when a commit of the
+        // last write the watch saw has shown, however its writer syncs.
+        usleep(kCommitShowsUs);
+        for (int i = 0; i < 2; ++i)
             ASSERT_TRUE(p.Tick());
         const RegStatistics before = RegStoreStatistics();
         // Well within the second after which the hive is probed all the same.
@@ -270,10 +278,43 @@ TEST_F(RegPoll, WithATrustedWatchAStillHiveCostsNoProbeAndAWriteActsAtTheNextTic
     RegTrustHiveWatch(false);
 }
 
+// A writer that syncs its commits on a slow disk: its commit shows 200 ms after the file
+// events of its write, with no event of its own. The ticks in between find nothing; the tick
+// after it must still probe, though two quiet probes have passed since the last event.
+TEST_F(RegPoll, ATrustedWatchIsNotTrustedAloneUntilACommitOfItsLastWriteHasShown) {
+    RegTrustHiveWatch(true);
+    Poller p;
+    ASSERT_TRUE(p.Tick());
+    usleep(kCommitShowsUs);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(p.Tick());
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(hive.c_str(), &writer, SQLITE_OPEN_READWRITE, SlowSyncVfs()),
+              SQLITE_OK);
+    sqlite3_busy_timeout(writer, 5000);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread write([writer] {
+        sqlite3_exec(writer, "UPDATE vals SET data = '1[slow]' WHERE lname = 'command'", nullptr,
+                     nullptr, nullptr);
+    });
+    // While the writer waits for its sync: its write's events are read, the commit not shown.
+    usleep(50000);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(p.Tick());
+    write.join();
+    ASSERT_TRUE(p.Tick());
+    EXPECT_EQ(p.commands, std::vector<std::string>{"1[slow]"});
+    sqlite3_close_v2(writer);
+    RegTrustHiveWatch(false);
+}
+
 TEST_F(RegPoll, ATrustedWatchStillProbesOnceASecond) {
     RegTrustHiveWatch(true);
     Poller p;
-    for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(p.Tick());
+    usleep(kCommitShowsUs);
+    for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(p.Tick());
     const uint64_t probes = RegStoreStatistics().probes;
     const auto start = std::chrono::steady_clock::now();
