@@ -5,28 +5,47 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tolvane {
 
 PollerSleep::PollerSleep(std::vector<ui::Timer*> pollers, QObject* parent, Timing timing)
     : QObject(parent), timing_(timing) {
-    for (ui::Timer* t : pollers)
+    for (ui::Timer* t : pollers) {
         pollers_.push_back({t, t->Ticks()});
+        // A poller enabled (or woken by its owner) while every other one sleeps must be put
+        // to sleep in its turn, so the check runs again; it ticks twice before it may.
+        const size_t index = pollers_.size() - 1;
+        t->OnRunning = [this, index] {
+            if (!Watching())
+                return;
+            pollers_[index].ticksAtWrite = pollers_[index].timer->Ticks();
+            if (!check_.isActive())
+                check_.start();
+        };
+    }
     check_.setTimerType(Qt::CoarseTimer);
     check_.setInterval(timing_.checkMs);
     connect(&check_, &QTimer::timeout, this, [this] { Check(); });
     recheck_.setSingleShot(true);
     recheck_.setTimerType(Qt::PreciseTimer);
-    recheck_.setInterval(timing_.recheckMs);
     connect(&recheck_, &QTimer::timeout, this, [this] { Recheck(); });
 }
 
-PollerSleep::~PollerSleep() = default;
+PollerSleep::~PollerSleep() {
+    for (Poller& p : pollers_)
+        p.timer->OnRunning = nullptr;
+}
 
 bool PollerSleep::Start(const std::string& hivePath, std::string* error) {
     Stop();
-    if (!watch_.Start(hivePath, error))
+    std::string why;
+    if (!watch_.Start(hivePath, &why)) {
+        WatchFailed(why);
+        if (error)
+            *error = why;
         return false;
+    }
     notifier_ = std::make_unique<QSocketNotifier>(watch_.Fd(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { HiveWritten(); });
     sinceWrite_.start();
@@ -41,39 +60,69 @@ int PollerSleep::Sleeping() const {
     return n;
 }
 
+void PollerSleep::WatchFailed(const std::string& why) {
+    if (failureSaid_)
+        return;
+    failureSaid_ = true;
+    std::fprintf(stderr,
+                 "tolvane: cannot watch the registry hive for writes (%s): its pollers ask it "
+                 "at every tick\n",
+                 why.c_str());
+}
+
 void PollerSleep::HiveWritten() {
     const registry::HiveWatch::Seen seen = watch_.Drain();
     if (seen.lost) {
         Stop();
+        WatchFailed("the watch ended: its folder went, or the system dropped events");
+        for (const auto& ended : whenWatchEnds_)
+            ended();
         return;
     }
     if (!seen.changed)
         return;
     WakeAll();
-    // A later event of the same write finds this one pending: a stream of writes cannot put
-    // the extra tick off.
-    // Under a stream of writes the extra ticks come at most once a minimum gap, so that the
-    // pollers do not tick faster than their own rhythm and crowd the writers out of the hive.
-    if (!recheck_.isActive()) {
-        const qint64 since = lastRecheck_.isValid() ? lastRecheck_.elapsed() : timing_.minGapMs;
-        recheck_.start(std::max<qint64>(timing_.recheckMs, timing_.minGapMs - since));
-    }
+    // The commit of this event, or of one still to come, may show at any moment from now:
+    // the asks start again at their shortest step.
+    sinceEvent_.start();
+    step_ = timing_.recheckMs;
+    if (!recheck_.isActive() || recheck_.remainingTime() > step_)
+        recheck_.start(step_);
 }
 
 void PollerSleep::AlsoRecheck(std::function<void()> recheck) {
     alsoRecheck_.push_back(std::move(recheck));
 }
 
+void PollerSleep::AlsoWhenWatchEnds(std::function<void()> ended) {
+    whenWatchEnds_.push_back(std::move(ended));
+}
+
 void PollerSleep::Recheck() {
-    // A write's first file events come before its commit shows. An extra tick that would find
-    // nothing committed yet is not spent (nor does it put the next one off by the minimum
-    // gap): the event of the commit itself asks again, so the tick that acts follows it.
-    bool committed = false;
-    RegRunPollTick(
-        recheckCounter_, [&committed] { committed = true; }, RegUnchanged::Skip);
-    if (!committed && RegOwedResetsPending() == 0)
+    const RegHiveChange change = RegAskHiveChange(recheckCounter_);
+    if (change.byOthers || change.byThisProcess || RegOwedResetsPending() > 0)
+        ticksOwed_ = true;
+    const qint64 sinceTicks = lastTicks_.isValid() ? lastTicks_.elapsed() : timing_.minGapMs;
+    if (ticksOwed_ && sinceTicks >= timing_.minGapMs) {
+        ticksOwed_ = false;
+        TickAll();
+    }
+    // A change found says nothing of a later commit whose event came with this one's: the
+    // asks go on until the hive has had no event for a while, each a step longer than the
+    // last, up to the pace.
+    int next = 0;
+    if (ticksOwed_)
+        next = static_cast<int>(timing_.minGapMs - sinceTicks);
+    else if (sinceEvent_.isValid() && sinceEvent_.elapsed() < timing_.recheckForMs) {
+        step_ = std::min(std::max(step_ * 2, timing_.recheckMs), timing_.paceMs);
+        next = step_;
+    } else
         return;
-    lastRecheck_.start();
+    recheck_.start(std::max(next, 1));
+}
+
+void PollerSleep::TickAll() {
+    lastTicks_.start();
     for (Poller& p : pollers_)
         p.timer->TickNow();
     for (const auto& recheck : alsoRecheck_)
@@ -86,16 +135,19 @@ void PollerSleep::WakeAll() {
         p.timer->SetDormant(false);
         p.ticksAtWrite = p.timer->Ticks();
     }
+    if (!check_.isActive())
+        check_.start();
 }
 
 void PollerSleep::Check() {
-    // The backstop: a change the watch did not report counts as a write seen now. (The first
-    // ask after start always counts as one.)
-    bool changed = false;
-    RegRunPollTick(
-        counter_, [&changed] { changed = true; }, RegUnchanged::Skip);
-    if (changed) {
+    // A change the watch did not report (or whose commit showed after the asks that followed
+    // it) counts as a write seen now, for the pollers and for whoever rests beside them.
+    // (The first ask after the start always counts as one.)
+    const RegHiveChange change = RegAskHiveChange(counter_);
+    if (change.byOthers || change.byThisProcess) {
         WakeAll();
+        for (const auto& recheck : alsoRecheck_)
+            recheck();
         return;
     }
     // A poller that owes a reset must tick until it is written; which of them owes is not
@@ -107,11 +159,16 @@ void PollerSleep::Check() {
     }
     if (sinceWrite_.elapsed() < timing_.quietMs)
         return;
+    bool allAsleep = true;
     for (Poller& p : pollers_) {
         // A disabled poller is left alone: enabling it must start it as always.
         if (p.timer->Enabled() && p.timer->Ticks() >= p.ticksAtWrite + 2)
             p.timer->SetDormant(true);
+        allAsleep = allAsleep && (p.timer->Dormant() || !p.timer->Enabled());
     }
+    // Nothing left to decide until a write, or a poller that runs again, starts it anew.
+    if (allAsleep)
+        check_.stop();
 }
 
 void PollerSleep::Stop() {

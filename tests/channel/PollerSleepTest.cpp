@@ -5,11 +5,14 @@
 #include "platform/ui/Timer.h"
 #include "support/QtApp.h"
 #include "support/RegTestSupport.h"
+#include "support/SlowSyncVfs.h"
 #include "support/WaitFor.h"
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
+#include <thread>
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -124,6 +127,86 @@ TEST_F(PollerSleepTest, ADisabledPollerIsLeftAwakeAndRunsWhenEnabled) {
     EXPECT_FALSE(off.timer.Dormant());
     off.timer.SetEnabled(true);
     EXPECT_TRUE(WaitFor([&] { return off.timer.Ticks() >= 1; }, 5000));
+    // Enabled while the other one slept: it goes to sleep in its turn.
+    EXPECT_TRUE(WaitFor([&] { return sleep.Sleeping() == 2; }));
+}
+
+// Once every poller sleeps, nothing asks the hive at all until it is written: the program
+// wakes for nothing.
+TEST_F(PollerSleepTest, OnceEveryPollerSleepsNothingAsksTheHive) {
+    Poller p;
+    PollerSleep sleep({&p.timer}, nullptr, kQuick);
+    ASSERT_TRUE(sleep.Start(hive.string()));
+    p.timer.SetEnabled(true);
+    ASSERT_TRUE(WaitFor([&] { return sleep.Sleeping() == 1; }));
+    ASSERT_TRUE(RunTicks(60)); // the looks after the last write are over
+    const RegStatistics before = RegStoreStatistics();
+    ASSERT_TRUE(RunTicks(50)); // five of the sleep check's periods
+    EXPECT_EQ(RegStoreStatistics().probes, before.probes);
+    EXPECT_EQ(RegStoreStatistics().statements, before.statements);
+
+    ASSERT_TRUE(OtherConnectionSets(hive, "1[4;4]"));
+    EXPECT_TRUE(WaitFor([&] { return p.commands.size() == 1; }, 5000));
+}
+
+// A writer that syncs its commits (SQLite's default) on a slow disk: its commit shows 200 ms
+// after the file events of its write, with no event of its own. The looks that follow the
+// event still find it: a poller whose own interval is a minute carries the command out at
+// once, and whoever rests beside the pollers is told.
+TEST_F(PollerSleepTest, ACommitThatShowsLongAfterItsWriteIsCarriedOutAtOnce) {
+    Poller p;
+    PollerSleep sleep({&p.timer}, nullptr, {60000, 60000}); // neither sleep nor its check
+    ASSERT_TRUE(sleep.Start(hive.string()));
+    int rechecks = 0;
+    sleep.AlsoRecheck([&rechecks] { ++rechecks; });
+    p.timer.SetInterval(60000);
+    p.timer.SetEnabled(true);
+    ASSERT_TRUE(RunTicks(60));
+    const int before = rechecks;
+
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(hive.c_str(), &writer, SQLITE_OPEN_READWRITE, SlowSyncVfs()),
+              SQLITE_OK);
+    sqlite3_busy_timeout(writer, 5000);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread write([writer] {
+        sqlite3_exec(writer, "UPDATE vals SET data = '1[4;4]' WHERE lname = 'command'", nullptr,
+                     nullptr, nullptr);
+    });
+    EXPECT_TRUE(WaitFor([&] { return p.commands.size() == 1; }, 5000));
+    write.join();
+    EXPECT_GT(rechecks, before);
+    EXPECT_EQ(RegReadString(kKey, "Command", HKEY_CURRENT_USER), "0[idle]");
+    sqlite3_close_v2(writer);
+}
+
+// The watch's folder moved away: no write is reported any more. The pollers poll from then on,
+// whoever rests beside them is told, and the program says so once.
+TEST_F(PollerSleepTest, AWatchThatEndsLeavesThePollersPollingAndSaysSoOnce) {
+    Poller p;
+    PollerSleep sleep({&p.timer}, nullptr, kQuick);
+    ASSERT_TRUE(sleep.Start(hive.string()));
+    int ended = 0;
+    sleep.AlsoWhenWatchEnds([&ended] { ++ended; });
+    p.timer.SetEnabled(true);
+    ASSERT_TRUE(WaitFor([&] { return sleep.Sleeping() == 1; }));
+
+    const std::filesystem::path moved = dir.string() + "-moved";
+    testing::internal::CaptureStderr();
+    std::filesystem::rename(dir, moved);
+    const bool saw = WaitFor([&] { return ended == 1; });
+    std::filesystem::rename(moved, dir);
+    const unsigned long long ticks = p.timer.Ticks();
+    ASSERT_TRUE(RunTicks(30));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(saw);
+    EXPECT_FALSE(sleep.Watching());
+    EXPECT_EQ(sleep.Sleeping(), 0);
+    EXPECT_GT(p.timer.Ticks(), ticks);
+    EXPECT_EQ(said.find("cannot watch the registry hive"),
+              said.rfind("cannot watch the registry hive"));
+    EXPECT_NE(said.find("cannot watch the registry hive"), std::string::npos) << said;
 }
 
 TEST_F(PollerSleepTest, WithoutAWatchNoPollerSleeps) {

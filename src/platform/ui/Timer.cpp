@@ -23,6 +23,8 @@ void Timer::SetDormant(bool dormant) {
         return;
     }
     wake();
+    if (enabled_)
+        OnRunning.Dispatch();
 }
 
 void Timer::wake() {
@@ -86,6 +88,7 @@ void Timer::SetEnabled(bool enabled) {
     if (enabled_) {
         dormant_ = false;
         restart();
+        OnRunning.Dispatch();
     } else
         timer_.stop();
 }

@@ -49,6 +49,9 @@ public:
 
     // Runs on every tick, guarded.
     Event<> OnTimer;
+    // Runs when the timer is enabled or woken: an owner that lets it sleep, and rests while
+    // it sleeps, learns that it ticks again.
+    Event<> OnRunning;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
