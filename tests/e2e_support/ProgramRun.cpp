@@ -157,8 +157,8 @@ bool ProgramRun::Running() {
     return pid_ > 0 && !exit_;
 }
 
-bool ProgramRun::WaitFor(const std::function<bool()>& condition,
-                         std::chrono::milliseconds timeout) {
+bool ProgramRun::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                         std::chrono::milliseconds every) {
     const auto deadline = std::chrono::steady_clock::now() + timeout * kProgramTimeFactor;
     for (;;) {
         Reap(false);
@@ -166,7 +166,7 @@ bool ProgramRun::WaitFor(const std::function<bool()>& condition,
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(every);
     }
 }
 

@@ -55,10 +55,12 @@ public:
     int64_t StartNs() const { return startNs_; }
 
     bool Running();
-    // Polls `condition` (every 10 ms) until it holds or `timeout` passes. The default deadlines
+    // Polls `condition` (every `every`) until it holds or `timeout` passes. The default deadlines
     // hold on a loaded machine, where a start takes seconds. Every deadline of a run (these and
     // Stop's grace) is for the program as users run it: it is multiplied by kProgramTimeFactor.
-    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s);
+    // A test that times how soon the condition holds polls more often than every 10 ms.
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s,
+                 std::chrono::milliseconds every = 10ms);
     bool WaitForExit(std::chrono::milliseconds timeout = 30s);
     // A line of standard error containing `text`.
     bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout = 30s);
