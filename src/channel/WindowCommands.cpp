@@ -352,6 +352,8 @@ void WindowCommands::RestWhileStill(WindowActivity& activity, PollerSleep& sleep
     activity_ = &activity;
     activity.onActivity = [this] { Wake(); };
     sleep.AlsoRecheck([this] {
+        if (!activity_)
+            return;
         hiveWritten_ = true;
         ui::Timer& timer = *w_.form1.Timerautohide1;
         if (timer.Dormant())
@@ -359,19 +361,35 @@ void WindowCommands::RestWhileStill(WindowActivity& activity, PollerSleep& sleep
         else
             timer.TickNow(); // a window command acts as soon as its commit shows
     });
+    // Without the hive's watch nothing would wake the timer for a command: it ticks on.
+    sleep.AlsoWhenWatchEnds([this] { StopResting(); });
+    if (activity.WatchingWarps())
+        return;
+    // No event reports a pointer another program warped: it is looked for once a second.
+    std::fprintf(stderr,
+                 "tolvane: %s: a pointer moved by another program is seen within a second\n",
+                 activity.WarpWatchError().c_str());
     backstop_.setTimerType(Qt::CoarseTimer);
     backstop_.setInterval(1000);
     QObject::connect(&backstop_, &QTimer::timeout, [this] {
-        // The backstop looks for one thing no event reports, a pointer another program
-        // warped. With the pointer where it was published, the steps would change nothing:
-        // one question to the X server, on the watch's quiet connection, is all this costs.
-        if (w_.form1.Timerautohide1->Dormant() && pointerWritten_ &&
-            activity_->Pointer() == writtenPointer_)
+        // With the pointer where it was published, the steps would change nothing: one
+        // question to the X server, on the watch's quiet connection, is all this costs.
+        if (!activity_ || (w_.form1.Timerautohide1->Dormant() && pointerWritten_ &&
+                           activity_->Pointer() == writtenPointer_))
             return;
         backstopDue_ = true;
         Wake();
     });
     backstop_.start();
+}
+
+void WindowCommands::StopResting() {
+    if (activity_)
+        activity_->onActivity = nullptr;
+    activity_ = nullptr;
+    backstop_.stop();
+    w_.form1.Timerautohide1->SetDormant(false);
+    w_.form1.Timershowintaskbar1->SetDormant(false);
 }
 
 std::shared_ptr<WindowCommands> InstallWindowCommands(const WindowCommandWindows& windows,

@@ -87,12 +87,13 @@ public:
     void Timerautohide1Timer();
 
     // Lets the timer rest while nothing it follows can have changed: it runs its steps only
-    // when `activity` saw input or a change of the program's windows, when `sleep` saw a write
-    // to the hive, or once a second as a backstop (a pointer warped by another program, a
-    // change no event reports), and stops ticking after the first tick that finds nothing new,
-    // until one of them comes. While the pointer moves, or the window follows it, it keeps its
-    // rhythm. The taskbar timer, which only applies a setting, rests with it. Without a
-    // working watch of either kind it never rests.
+    // when `activity` saw input, a pointer warped by another program or a change of the
+    // program's windows, or when `sleep` found a commit in the hive, and stops ticking after
+    // the first tick that finds nothing new, until one of them comes. While the pointer moves,
+    // or the window follows it, it keeps its rhythm. The taskbar timer, which only applies a
+    // setting, rests with it. Where the X server cannot report warps, the pointer is also
+    // sampled once a second (said once on stderr). Without a working watch of either kind, or
+    // once the hive's watch ends, it never rests.
     void RestWhileStill(WindowActivity& activity, PollerSleep& sleep);
 
     // The desktop's work area as last read: at installation, then whenever an expanded box
@@ -134,6 +135,7 @@ private:
     // Resting (RestWhileStill): what came since the last tick that ran the steps.
     void Wake();
     void Rest();
+    void StopResting();
     WindowActivity* activity_ = nullptr;
     bool hiveWritten_ = false;
     bool backstopDue_ = true;

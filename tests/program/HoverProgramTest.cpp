@@ -1,10 +1,11 @@
 // The real program under its own X server: the pointer resting on a key brings up the yellow
 // hint popup just below the pointer, where the view's pointer moves placed it; pointer moves
 // over a window whose boxes share an edge leave auto-hide off; a pointer another program
-// warped, which no input event reports, still reaches the scripts.
+// warped, which no input event reports, reaches the scripts within a tick.
 #include "e2e_support/Hive.h"
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
+#include "e2e_support/ScriptConnection.h"
 #include "e2e_support/XWindows.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,9 @@ TEST(HoverProgram, BoxesSharingTheirLeftEdgeLeaveAutoHideOff) {
     EXPECT_TRUE(f.Messages().empty());
 }
 
-TEST(HoverProgram, APointerWarpedByAnotherProgramReachesTheScripts) {
+// No input event reports a warp: the X server tells the program of each one, however long the
+// program has been still, and the window command timer publishes the pointer within its tick.
+TEST(HoverProgram, APointerWarpedByAnotherProgramReachesTheScriptsWithinATick) {
     KeySetFixture f("Warps");
     OneRedKeyAtTheTopLeft(f).Write();
 
@@ -122,13 +125,24 @@ TEST(HoverProgram, APointerWarpedByAnotherProgramReachesTheScripts) {
     ASSERT_TRUE(run.WaitForWindow(f.Caption()));
     ASSERT_TRUE(MovePointerTo(700, 500));
     ASSERT_TRUE(PointerPublished(run, f, 700, 500)) << "a pointer moved by input";
-    // No input event reports a warp: once the program has gone still, a few ticks after the
-    // last input, only its once-a-second sample of the pointer sees one. So the pointer rests
-    // before each warp, as a user's hand does while a tool moves it.
-    for (const QPoint to : {QPoint(900, 650), QPoint(20, 700), QPoint(901, 650)}) {
-        std::this_thread::sleep_for(1500ms);
+    ScriptConnection reader(f.HivePath(), ScriptCommit::Full);
+    const std::string cursor = Hive::KeySetKey(f.Name()) + "\\Cursor";
+    for (const QPoint to : {QPoint(900, 650), QPoint(20, 700), QPoint(901, 650), QPoint(300, 900),
+                            QPoint(1500, 80)}) {
+        // The pointer rests, as a user's hand does while a tool moves it: the program is
+        // still, its timer resting.
+        std::this_thread::sleep_for(3s);
         ASSERT_TRUE(WarpPointerTo(to.x(), to.y()));
-        EXPECT_TRUE(PointerPublished(run, f, to.x(), to.y())) << to.x() << "," << to.y();
+        const auto warped = std::chrono::steady_clock::now();
+        EXPECT_TRUE(run.WaitFor(
+            [&] {
+                return reader.Integer(cursor, "x") == to.x() &&
+                       reader.Integer(cursor, "y") == to.y();
+            },
+            5s, 1ms))
+            << to.x() << "," << to.y();
+        EXPECT_LE(std::chrono::steady_clock::now() - warped, 150ms * kProgramTimeFactor)
+            << to.x() << "," << to.y();
     }
     EXPECT_TRUE(run.Running()) << run.Stderr();
     EXPECT_TRUE(f.Messages().empty());

@@ -9,16 +9,30 @@
 #include <QWidget>
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/XI2proto.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/record.h>
 #include <xcb/xcb.h>
 
 namespace tolvane {
+
+// What the RECORD connection delivers: the warp requests of the range, and the context's own
+// start and end.
+struct WarpRecording {
+    static void Intercepted(XPointer closure, XRecordInterceptData* data) {
+        if (data->category == XRecordFromClient)
+            reinterpret_cast<WindowActivity*>(closure)->warped();
+        XRecordFreeData(data);
+    }
+};
 
 WindowActivity::WindowActivity() = default;
 
 WindowActivity::~WindowActivity() {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
+    stopWarpWatch();
     notifier_.reset();
     if (display_)
         XCloseDisplay(display_);
@@ -62,7 +76,75 @@ bool WindowActivity::Start(std::string* error) {
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { readInput(); });
     QCoreApplication::instance()->installNativeEventFilter(this);
     QCoreApplication::instance()->installEventFilter(this);
+    startWarpWatch();
     return true;
+}
+
+bool WindowActivity::startWarpWatch() {
+    auto fail = [&](const std::string& why) {
+        warpError_ = why;
+        stopWarpWatch();
+        return false;
+    };
+    int major = 0, minor = 0;
+    if (!XRecordQueryVersion(display_, &major, &minor))
+        return fail("the X server has no RECORD extension");
+    // The core request and XInput 2's, and nothing else: the server then sends this
+    // connection nothing at all while no program warps the pointer.
+    XRecordRange* core = XRecordAllocRange();
+    XRecordRange* xi2 = XRecordAllocRange();
+    if (core == nullptr || xi2 == nullptr) {
+        XFree(core);
+        XFree(xi2);
+        return fail("no memory for a RECORD range");
+    }
+    core->core_requests.first = core->core_requests.last = X_WarpPointer;
+    xi2->ext_requests.ext_major.first = xi2->ext_requests.ext_major.last =
+        static_cast<unsigned char>(opcode_);
+    xi2->ext_requests.ext_minor.first = xi2->ext_requests.ext_minor.last = X_XIWarpPointer;
+    XRecordRange* ranges[] = {core, xi2};
+    XRecordClientSpec clients = XRecordAllClients;
+    recordContext_ = XRecordCreateContext(display_, 0, &clients, 1, ranges, 2);
+    XFree(core);
+    XFree(xi2);
+    if (recordContext_ == 0)
+        return fail("the X server refused a RECORD context");
+    // The context must exist before another connection enables it. Input that came in with
+    // the answer waits in Xlib's queue, where the socket's notifier does not see it.
+    XSync(display_, False);
+    if (QLength(display_) > 0)
+        QMetaObject::invokeMethod(
+            this, [this] { readInput(); }, Qt::QueuedConnection);
+    record_ = XOpenDisplay(DisplayString(display_));
+    if (record_ == nullptr)
+        return fail(std::string("cannot open a RECORD connection to ") + DisplayString(display_));
+    if (!XRecordEnableContextAsync(record_, recordContext_, &WarpRecording::Intercepted,
+                                   reinterpret_cast<XPointer>(this)))
+        return fail("the X server would not enable the RECORD context");
+    XFlush(record_);
+    recordNotifier_ =
+        std::make_unique<QSocketNotifier>(ConnectionNumber(record_), QSocketNotifier::Read);
+    connect(recordNotifier_.get(), &QSocketNotifier::activated, this,
+            [this] { XRecordProcessReplies(record_); });
+    return true;
+}
+
+void WindowActivity::stopWarpWatch() {
+    recordNotifier_.reset();
+    if (recordContext_ != 0 && display_ != nullptr) {
+        XRecordDisableContext(display_, recordContext_);
+        XRecordFreeContext(display_, recordContext_);
+        XFlush(display_);
+    }
+    recordContext_ = 0;
+    if (record_)
+        XCloseDisplay(record_);
+    record_ = nullptr;
+}
+
+void WindowActivity::warped() {
+    ++warps_;
+    happened();
 }
 
 void WindowActivity::readInput() {

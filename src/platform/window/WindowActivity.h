@@ -4,8 +4,11 @@
 // times a second:
 // - input: the pointer moved, a button or key went down or up, on any device, anywhere on the
 //   screen (XInput 2 raw events selected on the root window, on a connection of this watch's
-//   own, so the toolkit's selections stay as they are). A pointer warped by a program is not
-//   input and is not reported: the caller samples the X server now and then as well;
+//   own, so the toolkit's selections stay as they are);
+// - a pointer warped by a program (any client's core WarpPointer or XInput 2 XIWarpPointer
+//   request), which is no input: the X server's RECORD extension reports those two requests,
+//   and nothing else, on a third connection. Where the server has no RECORD, warps go
+//   unreported (WatchingWarps) and the caller must sample the pointer now and then;
 // - the program's windows: configured, mapped, unmapped or reparented as the X server reports
 //   it to the toolkit's connection, and shown or hidden as the toolkit has it.
 // It says only "look again", never what changed.
@@ -34,6 +37,9 @@ public:
     // then nothing is reported and the caller must keep sampling.
     bool Start(std::string* error = nullptr);
     bool Watching() const { return display_ != nullptr; }
+    // Whether warps are reported; when not, why.
+    bool WatchingWarps() const { return record_ != nullptr; }
+    const std::string& WarpWatchError() const { return warpError_; }
 
     // Whether anything happened since the last call.
     bool Take();
@@ -46,8 +52,9 @@ public:
     // thread as well. Empty when the watch is not running or the X server did not answer.
     std::optional<QPoint> Pointer();
 
-    // Input events counted so far (benchmarks and tests).
+    // Input events and warps counted so far (benchmarks and tests).
     unsigned long long InputEvents() const { return inputEvents_; }
+    unsigned long long Warps() const { return warps_; }
 
 protected:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -55,13 +62,23 @@ protected:
 
 private:
     void readInput();
+    bool startWarpWatch();
+    void stopWarpWatch();
+    void warped();
     void happened();
+    friend struct WarpRecording;
 
     Display* display_ = nullptr;
     int opcode_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
+    // RECORD: the context (made on `display_`) and the connection it reports on.
+    Display* record_ = nullptr;
+    unsigned long recordContext_ = 0;
+    std::unique_ptr<QSocketNotifier> recordNotifier_;
+    std::string warpError_;
     bool happened_ = false;
     unsigned long long inputEvents_ = 0;
+    unsigned long long warps_ = 0;
 };
 
 } // namespace tolvane
