@@ -12,8 +12,9 @@
 // events: in WAL mode the writer publishes it through the shared-memory index, which raises no
 // event, and a writer that syncs its commits (SQLite's default) publishes it after its sync,
 // which a busy disk draws out to hundreds of milliseconds. So after each event the hive's
-// change counter is asked again, every few milliseconds at first and then at about the
-// pollers' own rhythm, until at least half a second has passed since the last event; each
+// change counter is asked again, every few milliseconds at first and then every 10 ms (a
+// command then acts a few milliseconds after its commit shows, well within the pollers' own
+// intervals), until at least half a second has passed since the last event; each
 // change it finds makes every running poller, and whoever asked with AlsoRecheck (the window
 // command timer, which rests on its own), tick at once: the tick that follows the commit
 // sees it, whenever it shows. While writes keep coming these extra ticks come at most once a
@@ -51,7 +52,7 @@ struct PollerSleepTiming {
     int checkMs = 1000;     // how often sleep is decided while a poller is awake
     int recheckMs = 2;      // from a file event of the hive to the first ask of its counter
     int minGapMs = 25;      // between two extra ticks, while writes keep coming
-    int paceMs = 20;        // the longest step between two asks of the counter
+    int paceMs = 10;        // the longest step between two asks of the counter
     int recheckForMs = 500; // how long after the last file event the counter is asked
 };
 
