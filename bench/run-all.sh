@@ -9,7 +9,7 @@
 #
 #   bench/run-all.sh [BUILD_DIR]        (default: build; built targets: see `targets` below)
 #
-# RUNS (default 3) runs per figure; IDLE_WARMUP / IDLE_SECONDS (default 15 / 50) the idle
+# RUNS (default 3) runs per figure; IDLE_WARMUP / IDLE_SECONDS (default 15 / 60) the idle
 # stretch; SKIP_BUILD=1 uses the build as it is.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,9 +19,9 @@ build=$(cd "${1:-$root/build}" 2>/dev/null && pwd) || {
 }
 runs=${RUNS:-3}
 warmup=${IDLE_WARMUP:-15}
-seconds=${IDLE_SECONDS:-50}
+seconds=${IDLE_SECONDS:-60}
 targets=(tolvane tolvane-reg tolvane-ahk bench_ahk bench_program_idle bench_startup bench_floor
-  bench_registry bench_mix bench_channels bench_scene bench_command_latency)
+  bench_registry bench_mix bench_channels bench_scene bench_command_latency bench_pointer_latency)
 if [ "${SKIP_BUILD:-0}" != 1 ]; then
   cmake --build "$build" -j3 --target "${targets[@]}" >/dev/null || {
     echo "run-all: the build failed" >&2
@@ -53,43 +53,53 @@ stats() {
 # the written ones), from smaps_rollup. Private's clean part is library code no other running
 # program happens to map; it turns shared when one does, so only the dirty part does not depend
 # on what else runs.
-# peer_idle prints "CPU% RSS_MB PSS_MB PRIVATE_MB DIRTY_MB" of onboard over the same stretch, or
-# nothing.
+# CPU is the run time of every thread as the scheduler counts it (/proc/<pid>/task/*/schedstat,
+# in nanoseconds), not 10 ms clock ticks, which a program waking for microseconds now and then
+# mostly escapes; wake-ups are every thread's voluntary context switches. (Both over the threads
+# alive at the stretch's ends: the peers' threads live as long as they do.)
+# The functions the measuring shells below share, as text for `bash -c`.
+measure='
+runns() { cat /proc/$1/task/*/schedstat 2>/dev/null | awk "{n += \$1} END {printf \"%.0f\", n}"; }
+switches() { cat /proc/$1/task/*/status 2>/dev/null |
+  awk "/^voluntary_ctxt_switches:/ {n += \$2} END {print n + 0}"; }
+# cpu_wake T0 T1 V0 V1 SECONDS: "CPU% WAKEUPS/s"
+cpu_wake() { awk -v a="$1" -v b="$2" -v v0="$3" -v v1="$4" -v s="$5" \
+  "BEGIN { printf \"%.4f %.2f\", (b - a) / 1e9 / s * 100, (v1 - v0) / s }"; }
+'
+# peer_idle prints "CPU% WAKEUPS/s RSS_MB PSS_MB PRIVATE_MB DIRTY_MB" of onboard over the same
+# stretch, or nothing.
 peer_idle() {
   command -v onboard >/dev/null || return
   # It needs a session bus (without one it ends at start): a private one for each run.
-  "${xvfb[@]}" bash -c '
+  "${xvfb[@]}" bash -c "$measure"'
     dbus-run-session -- onboard >/dev/null 2>&1 & session=$!
     sleep "$1"
     pid=$(pgrep -P $session -x onboard)
     [ -n "$pid" ] || { kill $session; exit 0; }
-    t0=$(awk "{print \$14 + \$15}" /proc/$pid/stat)
+    t0=$(runns $pid); v0=$(switches $pid)
     sleep "$2"
-    t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat 2>/dev/null)
+    t1=$(runns $pid); v1=$(switches $pid)
     mem=$(awk "/^Rss:/ {r = \$2} /^Pss:/ {p = \$2} /^Private_/ {v += \$2} /^Private_Dirty:/ {d = \$2}
       END {printf \"%d %d %d %d\", r / 1024, p / 1024, v / 1024, d / 1024}" \
       /proc/$pid/smaps_rollup 2>/dev/null)
+    alive=$(kill -0 $pid 2>/dev/null && echo 1)
     kill $pid $session 2>/dev/null
-    [ -n "$t1" ] || exit 0
-    awk -v a="$t0" -v b="$t1" -v s="$2" -v hz="$(getconf CLK_TCK)" -v m="$mem" \
-      "BEGIN { printf \"%.3f %s\n\", (b - a) / hz / s * 100, m }"' _ "$warmup" "$seconds"
+    [ -n "$alive" ] || exit 0
+    echo "$(cpu_wake "$t0" "$t1" "$v0" "$v1" "$2") $mem"' _ "$warmup" "$seconds"
 }
 # The yardstick for a still program's wake-ups: the floor program with a timer that does
-# nothing once a second, as often as our program's backstop wakes. Prints "CPU% WAKEUPS/s"
-# over the same stretch (wake-ups: voluntary context switches of all its threads).
+# nothing once a second. Prints "CPU% WAKEUPS/s" over the same stretch.
 floor_idle() {
-  "${xvfb[@]}" bash -c '
+  "${xvfb[@]}" bash -c "$measure"'
     "$1" --wake-ms 1000 >/dev/null 2>&1 & pid=$!
     sleep "$2"
-    switches() { cat /proc/$pid/task/*/status 2>/dev/null |
-      awk "/^voluntary_ctxt_switches:/ {n += \$2} END {print n + 0}"; }
-    t0=$(awk "{print \$14 + \$15}" /proc/$pid/stat); v0=$(switches)
+    t0=$(runns $pid); v0=$(switches $pid)
     sleep "$3"
-    t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat 2>/dev/null); v1=$(switches)
+    t1=$(runns $pid); v1=$(switches $pid)
+    alive=$(kill -0 $pid 2>/dev/null && echo 1)
     kill $pid 2>/dev/null
-    [ -n "$t1" ] || exit 0
-    awk -v a="$t0" -v b="$t1" -v s="$3" -v hz="$(getconf CLK_TCK)" -v v0="$v0" -v v1="$v1" \
-      "BEGIN { printf \"%.3f %.1f\n\", (b - a) / hz / s * 100, (v1 - v0) / s }"' \
+    [ -n "$alive" ] || exit 0
+    cpu_wake "$t0" "$t1" "$v0" "$v1" "$3"; echo' \
     _ "$build/bench/floor/bench_floor" "$warmup" "$seconds"
 }
 for set in demo 2000; do
@@ -97,7 +107,7 @@ for set in demo 2000; do
   # 1999 keys and the end record: the key file's 2000 records.
   [ "$set" = 2000 ] && args=(--keys 1999)
   for f in cpu rss pss private dirty wake; do : >"$out/$f.$set"; done
-  for f in cpu rss pss private dirty; do : >"$out/peer-$f"; done
+  for f in cpu wake rss pss private dirty; do : >"$out/peer-$f"; done
   for f in cpu wake; do : >"$out/floor-$f"; done
   for run in $(seq "$runs"); do
     starting "idle, $set key set, run $run of $runs ($((warmup + seconds)) s$([ "$set" = demo ] &&
@@ -120,12 +130,13 @@ for set in demo 2000; do
     if [ "$set" = demo ] && [ ! -s "$out/peer" ] && command -v onboard >/dev/null; then
       notes+=("onboard ended before its idle stretch was measured")
     elif [ "$set" = demo ]; then
-      awk '{print $1 >> "'"$out/peer-cpu"'"; print $2 >> "'"$out/peer-rss"'"
-        print $3 >> "'"$out/peer-pss"'"; print $4 >> "'"$out/peer-private"'"
-        print $5 >> "'"$out/peer-dirty"'"}' "$out/peer"
+      awk '{print $1 >> "'"$out/peer-cpu"'"; print $2 >> "'"$out/peer-wake"'"
+        print $3 >> "'"$out/peer-rss"'"; print $4 >> "'"$out/peer-pss"'"
+        print $5 >> "'"$out/peer-private"'"; print $6 >> "'"$out/peer-dirty"'"}' "$out/peer"
     fi
   done
   peer="-"
+  peerwake="-"
   peerrss="-"
   peerpss="-"
   peerprivate="-"
@@ -133,21 +144,24 @@ for set in demo 2000; do
   if [ "$set" = demo ]; then
     if command -v onboard >/dev/null; then
       peer="onboard $(stats "$out/peer-cpu" " %")"
+      peerwake="onboard $(stats "$out/peer-wake" "/s")"
       peerrss="onboard $(stats "$out/peer-rss" " MB")"
       peerpss="onboard $(stats "$out/peer-pss" " MB")"
       peerprivate="onboard $(stats "$out/peer-private" " MB")"
       peerdirty="onboard $(stats "$out/peer-dirty" " MB")"
     else
       peer="skipped: onboard not installed"
+      peerwake=$peer
       peerrss=$peer
       peerpss=$peer
       peerprivate=$peer
       peerdirty=$peer
     fi
   fi
-  row "idle CPU, $set, ${warmup}->$((warmup + seconds)) s" "<= 0.05 % of a core" \
-    "$(stats "$out/cpu.$set" " %")" "$peer"
-  row "idle wake-ups a second (every thread), $set" "<= 3/s" "$(stats "$out/wake.$set" "/s")" "-"
+  row "idle CPU (scheduler run time), $set, ${warmup}->$((warmup + seconds)) s" \
+    "<= onboard's + 0.01 % of a core" "$(stats "$out/cpu.$set" " %")" "$peer"
+  row "idle wake-ups a second (every thread), $set" "<= 0.1/s" "$(stats "$out/wake.$set" "/s")" \
+    "$peerwake"
   if [ "$set" = demo ]; then
     row "idle CPU, the floor program waking once a second, same stretch" "-" \
       "$(stats "$out/floor-cpu" " %")" "-"
@@ -231,11 +245,24 @@ row "tolvane-ahk, five RegWrites, vs /bin/true" "<= 1.3 x" "$(stats "$out/ahk-ra
 row "tolvane-ahk, five RegWrites (median of 50)" "< 20 ms" "$(stats "$out/ahk" " ms")" "-"
 
 # A command to a still program: the pollers sleep, and the hive watch must wake them so that
-# the command acts soon after its commit (20 commands 1.5 s apart, one run).
-starting "a command to a still program, 20 commands"
-lat=$("${xvfb[@]}" "$build/bench/command_latency/bench_command_latency" 2>/dev/null)
-row "a command to a still program: commit -> acted" "median <= 15 ms, max <= 50 ms" \
-  "$(echo "$lat" | sed -n 's/.*: \(median .* ms\) (goal.*/\1/p')" "-"
+# the command acts soon after its commit, however the script commits it: through our store,
+# as SQLite does by default (a sync before the commit shows), and so on a disk whose sync takes
+# 200 ms (20 commands 1.5 s apart, one run each).
+for writer in store full slow-sync; do
+  starting "a command to a still program, $writer writer, 20 commands"
+  lat=$("${xvfb[@]}" "$build/bench/command_latency/bench_command_latency" --writer "$writer" \
+    2>"$out/err")
+  [ -n "$lat" ] || notes+=("command latency, $writer: no result: $(tail -n 3 "$out/err" | tr '\n' ' ')")
+  row "a command to a still program, $writer writer: commit -> acted" \
+    "median <= 15 ms, p90 <= 30 ms, max <= 50 ms" \
+    "$(echo "$lat" | sed -n 's/.*: \(median .* ms\) (goal.*/\1/p')" "-"
+done
+# A pointer warped by another program, which no input event reports, reaching the scripts.
+starting "a warped pointer to a still program, 20 warps"
+warp=$("${xvfb[@]}" "$build/bench/pointer_latency/bench_pointer_latency" 2>"$out/err")
+[ -n "$warp" ] || notes+=("pointer latency: no result: $(tail -n 3 "$out/err" | tr '\n' ' ')")
+row "a warped pointer to a still program: warp -> Cursor" "median <= 100 ms, p90 <= 150 ms" \
+  "$(echo "$warp" | sed -n 's/.*: \(median .* ms\) (goal.*/\1/p')" "-"
 
 # Pieces measured in-process (one run each: they report their own repetitions).
 single() { row "$1" "$2" "$3" "-"; }

@@ -1,8 +1,10 @@
 // CPU cost of the real program while nothing happens: the program started as a user starts it
 // (every poller running), on the demo key set or on a generated set of N keys, left alone for
-// a warm-up, then its CPU time (user + system, every thread, from /proc/<pid>/stat) measured
-// over a stretch and printed as a percentage of one core, with its memory (Rss, Pss, Private and
-// Private dirty from /proc/<pid>/smaps_rollup). Goal 0.2 %; exit status 2 above 0.5 %.
+// a warm-up, then its CPU time (every thread's run time as the scheduler counts it, from
+// /proc/<pid>/task/*/schedstat) measured over a stretch and printed as a percentage of one core,
+// with its wake-ups a second (every thread's voluntary context switches) and its memory (Rss,
+// Pss, Private and Private dirty from /proc/<pid>/smaps_rollup). Goal 0.2 %; exit status 2
+// above 0.5 %.
 //
 //   ALSOFT_DRIVERS=null tests/with-xvfb.sh --wm
 //       build/bench/program_idle/bench_program_idle [--keys N] [--warmup 15] [--seconds 50]
@@ -20,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -28,54 +29,51 @@ using namespace tolvane::e2e;
 
 namespace {
 
-// utime + stime of the process, in seconds; negative when it is gone.
-double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line))
-        return -1;
-    // Fields after the command name, which is in parentheses and may hold blanks.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Voluntary context switches of each thread of the process (by thread id): how often it went to
-// sleep, so about how often something woke it. /proc keeps no total over the threads that
-// ended, so the counter of a thread is remembered as last seen (WakeupCount).
-std::map<std::string, long long> ThreadSwitches(pid_t pid) {
+// A number /proc keeps for each thread of the process, by thread id: the first field of
+// `file` in its task folder, or the value after `field` in it.
+std::map<std::string, long long> PerThread(pid_t pid, const char* file, const char* field) {
     std::map<std::string, long long> counts;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     std::error_code ec;
     for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
-        std::ifstream in(task.path() / "status");
+        std::ifstream in(task.path() / file);
         std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        while (std::getline(in, line)) {
+            if (field == nullptr) {
+                counts[task.path().filename().string()] = std::atoll(line.c_str());
+                break;
+            }
+            if (line.rfind(field, 0) == 0)
                 counts[task.path().filename().string()] =
-                    std::atoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
+                    std::atoll(line.c_str() + std::strlen(field));
+        }
     }
     return counts;
 }
 
-// Wake-ups of every thread over a stretch, threads that start or end in it included: each
+// Nanoseconds each thread has run, as the scheduler counts it (schedstat's first field): exact,
+// where utime and stime count whole 10 ms clock ticks that a thread waking for microseconds now
+// and then mostly escapes, or meets in full.
+std::map<std::string, long long> ThreadRunNs(pid_t pid) {
+    return PerThread(pid, "schedstat", nullptr);
+}
+
+// Voluntary context switches of each thread: how often it went to sleep, so about how often
+// something woke it.
+std::map<std::string, long long> ThreadSwitches(pid_t pid) {
+    return PerThread(pid, "status", "voluntary_ctxt_switches:");
+}
+
+// A count of every thread over a stretch, threads that start or end in it included: each
 // thread counts from where it stood at the start (or from 0 when it started later) to the last
-// value seen of it. Sampled often, so a thread that ends loses at most one sample's worth.
-class WakeupCount {
+// value seen of it. /proc keeps no total over the threads that ended, so it is sampled often:
+// a thread that ends loses at most one sample's worth.
+class ThreadTotal {
 public:
-    explicit WakeupCount(pid_t pid) : pid_(pid), start_(ThreadSwitches(pid)) {}
+    using Reader = std::map<std::string, long long> (*)(pid_t);
+    ThreadTotal(pid_t pid, Reader read) : pid_(pid), read_(read), start_(read(pid)) {}
     void Sample() {
-        for (const auto& [tid, n] : ThreadSwitches(pid_))
+        for (const auto& [tid, n] : read_(pid_))
             last_[tid] = n;
     }
     long long Total() const {
@@ -89,6 +87,7 @@ public:
 
 private:
     pid_t pid_;
+    Reader read_;
     std::map<std::string, long long> start_, last_;
 };
 
@@ -164,23 +163,24 @@ int main(int argc, char** argv) {
     // For a profiler to attach to.
     std::fprintf(stderr, "bench_program_idle: program pid %d\n", static_cast<int>(run.Pid()));
     std::this_thread::sleep_for(std::chrono::seconds(warmup));
-    const double before = CpuSeconds(run.Pid());
-    WakeupCount wakes(run.Pid());
+    ThreadTotal runNs(run.Pid(), ThreadRunNs);
+    ThreadTotal wakes(run.Pid(), ThreadSwitches);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        runNs.Sample();
         wakes.Sample();
     }
-    const double after = CpuSeconds(run.Pid());
+    runNs.Sample();
     wakes.Sample();
     const Memory memory = MemoryOf(run.Pid());
-    if (before < 0 || after < 0 || !run.Running()) {
+    if (!run.Running()) {
         std::fprintf(stderr, "bench_program_idle: the program ended\n%s", run.Stderr().c_str());
         return 1;
     }
-    const double percent = 100.0 * (after - before) / seconds;
+    const double percent = 100.0 * double(runNs.Total()) / 1e9 / seconds;
     std::printf(
-        "idle CPU, %s, %d->%d s after the window: %.3f %% of a core (goal 0.2 %%), "
+        "idle CPU, %s, %d->%d s after the window: %.4f %% of a core (goal 0.2 %%), "
         "resident %ld MB (Pss %ld MB, Private %ld MB, Private dirty %ld MB), %.1f wake-ups/s\n",
         keys > 0 ? (std::to_string(keys) + " keys").c_str() : "demo", warmup, warmup + seconds,
         percent, memory.rss < 0 ? -1L : memory.rss / 1024, memory.pss < 0 ? -1L : memory.pss / 1024,
