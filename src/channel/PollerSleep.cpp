@@ -34,7 +34,8 @@ PollerSleep::PollerSleep(std::vector<ui::Timer*> pollers, QObject* parent, Timin
 
 PollerSleep::~PollerSleep() {
     for (Poller& p : pollers_)
-        p.timer->OnRunning = nullptr;
+        if (p.timer)
+            p.timer->OnRunning = nullptr;
 }
 
 bool PollerSleep::Start(const std::string& hivePath, std::string* error) {

@@ -32,6 +32,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -76,7 +77,8 @@ public:
 
 private:
     struct Poller {
-        ui::Timer* timer;
+        // Guarded: the window that owns the pollers may end them before this.
+        QPointer<ui::Timer> timer;
         unsigned long long ticksAtWrite;
     };
     void HiveWritten();
