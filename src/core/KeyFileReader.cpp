@@ -25,22 +25,18 @@ std::string keyName(int key) {
     return "key " + std::to_string(key);
 }
 
-std::string keyScriptName(int key, const std::string& ext) {
-    return "key" + std::to_string(key) + ext;
-}
-
 // A start script whose file name is also a key's script file name would silently replace
 // that key's script, and one named restart.ahk would be replaced by the restart script and
 // restart the program at every start; such a key set is refused before anything is written.
 void checkStartScriptName(const std::vector<KeyRecord>& records, const std::string& keySetName) {
     const KeyRecord& end = records.back();
-    std::string startName = keySetName + end.scriptExt;
+    std::string startName = ScriptFileName(end, keySetName);
     if (startName == RestartScriptName)
         throw KeyFileError("error, the start script " + startName +
                                " would be replaced by the restart script, rename the key set",
                            "the key set's name is the program's file name: rename both");
     for (const KeyRecord& r : records) {
-        if (!r.isEnd && keyScriptName(r.key, r.scriptExt) == startName)
+        if (!r.isEnd && ScriptFileName(r, keySetName) == startName)
             throw KeyFileError("error, the start script " + startName +
                                    " would replace the script of key " + std::to_string(r.key) +
                                    ", rename the key set",
@@ -134,10 +130,8 @@ private:
             const KeyRecord& r = records_[i];
             std::optional<KeyFileError> failed;
             try {
-                WriteScriptFile(workDir_,
-                                r.isEnd ? keySetName_ + r.scriptExt
-                                        : keyScriptName(r.key, r.scriptExt),
-                                r.scriptExt, r.scriptLines);
+                WriteScriptFile(workDir_, ScriptFileName(r, keySetName_), r.scriptExt,
+                                r.scriptLines);
             } catch (const KeyFileError& e) {
                 failed = KeyFileError(e.what(), recordPlace(r) + ": " + e.Detail());
             } catch (const std::exception& e) {
@@ -226,7 +220,7 @@ void WriteScriptFile(const WorkDirHandle& dir, const std::string& name, const st
         text += lineEnd;
     }
     const fs::path path = dir.Path() / name;
-    if (std::optional<std::string> why = CreateWorkFile(dir, name, text, 0666))
+    if (std::optional<std::string> why = CreateWorkFile(dir, name, text, 0600))
         throw KeyFileError(MsgRecordsFailed, "cannot write " + path.string() + ": " + *why);
     if (!interpreted) {
         // Run bit wherever the file may be read, so the program can start it. The name was

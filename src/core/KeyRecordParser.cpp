@@ -120,6 +120,10 @@ std::optional<std::string> ScriptTypeRefusal(const std::string& scriptTypeLine) 
     return std::nullopt;
 }
 
+std::string ScriptFileName(const KeyRecord& record, const std::string& keySetName) {
+    return (record.isEnd ? keySetName : "key" + std::to_string(record.key)) + record.scriptExt;
+}
+
 std::optional<std::string> EndRecordPictureRefusal(const std::string& pictureLine, bool endRecord) {
     if (endRecord && pictureLine != EndRecordPicture)
         return std::string("the last record's picture line must stay \"") + EndRecordPicture +

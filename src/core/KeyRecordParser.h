@@ -46,6 +46,11 @@ struct KeyRecord {
 // outside it ("/" or a NUL byte). Nothing when it may stand.
 std::optional<std::string> ScriptTypeRefusal(const std::string& scriptTypeLine);
 
+// The file a record's script is written to in the work directory: "key<N>" followed by the
+// record's script extension, or for the end record (the start script) the key set's name
+// followed by it.
+std::string ScriptFileName(const KeyRecord& record, const std::string& keySetName);
+
 // Why a record with this picture line cannot stand where it is: the end record's picture line
 // is what ends the key file, so the end record must keep it and no other record may take it.
 std::optional<std::string> EndRecordPictureRefusal(const std::string& pictureLine, bool endRecord);

@@ -20,7 +20,7 @@ void WriteRestartScript(const WorkDirHandle& workDir, const std::string& keySetN
     if (!workDir.IsOpen())
         throw KeyFileError(MsgRecordsFailed, "no work directory for " + path.string());
     if (std::optional<std::string> why =
-            CreateWorkFile(workDir, RestartScriptName, RestartScriptText(keySetName), 0666))
+            CreateWorkFile(workDir, RestartScriptName, RestartScriptText(keySetName), 0600))
         throw KeyFileError(MsgRecordsFailed, "cannot write " + path.string() + ": " + *why);
 }
 

@@ -147,8 +147,9 @@ void loadIdlePictures(TForm1& form) {
 WorkDirHandle remakeWorkDir(TForm1& form, const std::vector<std::string>& lines) {
     const std::string& rootLine = lineAt(lines, WorkDirRootLineIndex);
     form.WorkDir = rootLine + "\\" + KeySetName;
-    WorkDirRemake dir = RemakeOwnWorkDir(rootLine, KeySetName, StartDirectory(),
-                                         ProcessProtectedFolders(form.ProgramPath));
+    WorkDirRemake dir = RemakeOwnWorkDir(
+        rootLine, KeySetName, StartDirectory(), ProcessProtectedFolders(form.ProgramPath),
+        [&lines] { return ScriptNamesOfRecords(lines, KeySetName); });
     if (dir.error)
         throw StartupAbort{*dir.error, StartupErrorPause,
                            "the work directory is the folder on " +

@@ -1,10 +1,13 @@
 #include "core/WorkDir.h"
 
+#include "platform/files/MakeFolders.h"
 #include "platform/files/WriteAll.h"
 
 #include "core/KeyFileHeader.h"
+#include "core/KeyRecordParser.h"
 #include "core/ProgramPaths.h"
 #include "core/TextPath.h"
+#include "core/TrustedFolders.h"
 #include "platform/ui/Messages.h"
 
 #include <fcntl.h>
@@ -96,19 +99,21 @@ bool hasControlCharacter(const std::string& text) {
 
 // Why the existing directory `dir` is not the program's own, or nullopt when it is: it carries
 // the marker, or holds nothing but files the program generates for `keySetName`.
-std::optional<std::string> notOwnDirectory(const fs::path& dir, const std::string& keySetName) {
+std::optional<std::string> notOwnDirectory(const fs::path& dir, const std::string& keySetName,
+                                           const RecordScriptNames& recordScripts) {
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(dir / WorkDirMarkerName, ec)))
         return std::nullopt;
     fs::directory_iterator it(dir, ec);
     if (ec)
         return "its entries cannot be read (" + ec.message() + ")";
+    const std::set<std::string> scripts = recordScripts ? recordScripts() : std::set<std::string>();
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec)
             return "its entries cannot be read (" + ec.message() + ")";
         const std::string name = it->path().filename().string();
         const fs::file_status st = it->symlink_status(ec);
-        if (ec || !fs::is_regular_file(st) || !IsGeneratedWorkFile(name, keySetName))
+        if (ec || !fs::is_regular_file(st) || !IsGeneratedWorkFile(name, keySetName, scripts))
             return "it was not made by this program and holds \"" + name + "\"";
     }
     return std::nullopt;
@@ -116,13 +121,25 @@ std::optional<std::string> notOwnDirectory(const fs::path& dir, const std::strin
 
 } // namespace
 
-bool IsGeneratedWorkFile(const std::string& name, const std::string& keySetName) {
-    if (name == "restart.ahk")
+std::set<std::string> ScriptNamesOfRecords(const std::vector<std::string>& keyFileLines,
+                                           const std::string& keySetName) {
+    std::set<std::string> names;
+    try {
+        for (const KeyRecord& r : ParseKeyRecords(keyFileLines))
+            names.insert(ScriptFileName(r, keySetName));
+    } catch (const std::exception&) {
+        names.clear();
+    }
+    return names;
+}
+
+bool IsGeneratedWorkFile(const std::string& name, const std::string& keySetName,
+                         const std::set<std::string>& recordScripts) {
+    if (name == "restart.ahk" || recordScripts.count(name) != 0)
         return true;
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.size() - dot - 1 > 4)
+    if (!name.ends_with(".ahk"))
         return false;
-    const std::string stem = name.substr(0, dot);
+    const std::string stem = name.substr(0, name.size() - 4);
     if (!keySetName.empty() && stem == keySetName)
         return true;
     if (stem.size() < 4 || !stem.starts_with("key") || stem[3] == '0')
@@ -148,7 +165,8 @@ ProtectedFolders ProcessProtectedFolders(const std::string& programPath) {
 
 std::optional<std::string> WorkDirRemovalRefusal(const std::string& keySetName,
                                                  const fs::path& workDir,
-                                                 const ProtectedFolders& folders) {
+                                                 const ProtectedFolders& folders,
+                                                 const RecordScriptNames& recordScripts) {
     if (keySetName.empty())
         return refusal(workDir, "the key set has no name");
     if (keySetName.find_first_of("/\\") != std::string::npos)
@@ -186,7 +204,7 @@ std::optional<std::string> WorkDirRemovalRefusal(const std::string& keySetName,
     if (fs::is_symlink(st))
         return refusal(workDir, "it is a symbolic link, not a folder this program made");
     if (fs::is_directory(st))
-        if (std::optional<std::string> why = notOwnDirectory(workDir, keySetName))
+        if (std::optional<std::string> why = notOwnDirectory(workDir, keySetName, recordScripts))
             return refusal(workDir, *why);
     return std::nullopt;
 }
@@ -230,9 +248,11 @@ std::optional<std::string> CreateWorkFile(const WorkDirHandle& dir, const std::s
     if (name.empty() || name == "." || name == ".." ||
         name.find_first_of(std::string("/\0", 2)) != std::string::npos)
         return "\"" + name + "\" is no plain file name";
+    // The scripts in it run as this user: whatever the umask lets through, no one else may
+    // change one.
     const int fd =
         ::openat(dir.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                 static_cast<mode_t>(mode));
+                 static_cast<mode_t>(mode) & ~static_cast<mode_t>(S_IWGRP | S_IWOTH));
     if (fd < 0)
         return errno == EEXIST ? "a file or link of that name is already there" : errnoText(errno);
     return WriteAllAndClose(fd, bytes, WriteEnd::Close);
@@ -259,11 +279,13 @@ WorkDirHandle RecreateWorkDir(const fs::path& workDir, std::string* why) {
     } else if (errno != ENOENT) {
         return fail("it cannot be examined (" + errnoText(errno) + ")");
     }
-    std::error_code ec;
-    if (workDir.has_parent_path())
-        fs::create_directories(workDir.parent_path(), ec);
-    if (ec)
-        return fail("its folder cannot be made (" + ec.message() + ")");
+    if (workDir.has_parent_path()) {
+        if (std::optional<std::string> failed = MakeFolders(workDir.parent_path()))
+            return fail("its folder cannot be made (" + *failed + ")");
+        // Again with the folders made: one someone else made there first is theirs.
+        if (std::optional<std::string> untrusted = UntrustedFolder(workDir.parent_path()))
+            return fail(*untrusted);
+    }
     // Made by this call or not used: a folder there again after the wipe is someone else's.
     if (::mkdir(workDir.c_str(), 0755) != 0)
         return fail(errno == EEXIST ? "it is there again after the wipe, made by someone else"
@@ -290,14 +312,21 @@ WorkDirHandle RecreateWorkDir(const fs::path& workDir, std::string* why) {
 }
 
 std::optional<std::string> WorkDirLineRefusal(const std::string& rootLine) {
-    if (rootLine.find_first_not_of(" \t\r\n\v\f") != std::string::npos)
-        return std::nullopt;
-    return "error, line " + std::to_string(WorkDirRootLineIndex + 1) +
-           " of the key file is empty: it must name the folder that holds the work directory";
+    const std::string line = "error, line " + std::to_string(WorkDirRootLineIndex + 1);
+    const std::string purpose = ": it must name the folder that holds the work directory";
+    if (rootLine.find_first_not_of(" \t\r\n\v\f") == std::string::npos)
+        return line + " of the key file is empty" + purpose;
+    // "/" + "\" + the name would read as a network path ("\\Keys"); the top of the file system
+    // is no place for the work directory either way.
+    if (rootLine.find_first_not_of(" \t\r\n\v\f/\\") == std::string::npos)
+        return line + " of the key file, \"" + EchoedValue(rootLine) +
+               "\", names the top of the file system" + purpose;
+    return std::nullopt;
 }
 
 WorkDirRemake RemakeOwnWorkDir(const std::string& rootLine, const std::string& keySetName,
-                               const fs::path& startDir, const ProtectedFolders& folders) {
+                               const fs::path& startDir, const ProtectedFolders& folders,
+                               const RecordScriptNames& recordScripts) {
     WorkDirRemake result;
     if ((result.error = WorkDirLineRefusal(rootLine)))
         return result;
@@ -308,13 +337,17 @@ WorkDirRemake RemakeOwnWorkDir(const std::string& rootLine, const std::string& k
         return result;
     }
     result.path = dir.path;
+    if (std::optional<std::string> why = UntrustedFolder(dir.path.parent_path())) {
+        result.error = notUsed(dir.path, *why);
+        return result;
+    }
     // Another user's folder is refused as theirs, whatever it holds.
     struct stat st {};
     if (::lstat(dir.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid != ::geteuid()) {
         result.error = notUsed(dir.path, anotherUser(st.st_uid));
         return result;
     }
-    if ((result.error = WorkDirRemovalRefusal(keySetName, dir.path, folders)))
+    if ((result.error = WorkDirRemovalRefusal(keySetName, dir.path, folders, recordScripts)))
         return result;
     std::string why;
     result.dir = RecreateWorkDir(dir.path, &why);

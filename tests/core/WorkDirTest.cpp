@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 namespace tolvane {
 namespace {
@@ -140,6 +141,7 @@ TEST_F(Place, OnlyAWorkDirectoryTheProgramMadeIsWiped) {
         bool refused;
         std::string workDir;           // below home: the folder wiped and made, when not refused
         std::vector<const char*> kept; // below home: still there afterwards
+        std::set<std::string> recordScripts = {}; // names the key file's records give scripts
     };
     const std::vector<Case> cases = {
         {"relative line climbing into the home folder",
@@ -181,11 +183,34 @@ TEST_F(Place, OnlyAWorkDirectoryTheProgramMadeIsWiped) {
         {"an old-style folder of generated files only",
          "@\\work",
          "Keys",
-         {"work/Keys/key1.ahk", "work/Keys/key12.bat", "work/Keys/Keys.ahk",
+         {"work/Keys/key1.ahk", "work/Keys/key12.ahk", "work/Keys/Keys.ahk",
           "work/Keys/restart.ahk"},
          false,
          "work/Keys",
          {}},
+        {"an old-style folder with a key's own script type",
+         "@\\work",
+         "Keys",
+         {"work/Keys/key1.ahk", "work/Keys/key12.bat", "work/Keys/Keys.cmd"},
+         false,
+         "work/Keys",
+         {},
+         {"key1.ahk", "key12.bat", "Keys.cmd"}},
+        {"files that only look generated",
+         "@\\work",
+         "Photos",
+         {"work/Photos/Photos.jpg", "work/Photos/key12.png", "work/Photos/key3.docx"},
+         true,
+         "",
+         {"work/Photos/Photos.jpg", "work/Photos/key12.png", "work/Photos/key3.docx"}},
+        {"a script type no record of the key set has",
+         "@\\work",
+         "Keys",
+         {"work/Keys/key1.ahk", "work/Keys/key12.bat"},
+         true,
+         "",
+         {"work/Keys/key1.ahk", "work/Keys/key12.bat"},
+         {"key1.ahk", "key12.ahk"}},
         {"an empty folder holds nothing foreign",
          "@\\work",
          "Keys",
@@ -227,7 +252,8 @@ TEST_F(Place, OnlyAWorkDirectoryTheProgramMadeIsWiped) {
         }
         const std::string line8 =
             c.line8.starts_with("@") ? home.string() + c.line8.substr(1) : c.line8;
-        const WorkDirRemake r = RemakeOwnWorkDir(line8, c.name, set, user);
+        const WorkDirRemake r =
+            RemakeOwnWorkDir(line8, c.name, set, user, [&c] { return c.recordScripts; });
         EXPECT_EQ(r.error.has_value(), c.refused);
         if (r.error) {
             EXPECT_TRUE(r.error->starts_with("error, the work directory \"")) << *r.error;
@@ -523,25 +549,51 @@ TEST(GeneratedWorkFile, OnlyTheProgramsOwnNames) {
         const char* file;
         bool generated;
     };
+    // Key 7 of this key set has a script type of its own.
+    const std::set<std::string> recordScripts{"key7.bat", "My Keys.ahk"};
     const Case cases[] = {
         {"a key script", "key1.ahk", true},
-        {"a high key number", "key2000.bat", true},
+        {"a high key number", "key2000.ahk", true},
         {"the start script", "My Keys.ahk", true},
         {"restart.ahk", "restart.ahk", true},
-        {"an extension of four characters", "key3.abcd", true},
-        {"an extension of five", "key3.abcde", false},
+        {"a record's own script type", "key7.bat", true},
+        {"that type for another key", "key8.bat", false},
+        {"a picture named like a key script", "key12.png", false},
+        {"a document named like a key script", "key3.docx", false},
+        {"a picture named like the start script", "My Keys.jpg", false},
+        {"an extension of four characters", "key3.abcd", false},
         {"no number", "key.ahk", false},
         {"a leading zero", "key01.ahk", false},
         {"letters after the number", "key1x.ahk", false},
         {"another case", "KEY1.ahk", false},
+        {"another case of the extension", "key1.AHK", false},
         {"no extension", "key1", false},
         {"another set's start script", "Other.ahk", false},
         {"the user's file", "notes.txt", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(IsGeneratedWorkFile(c.file, "My Keys"), c.generated);
+        EXPECT_EQ(IsGeneratedWorkFile(c.file, "My Keys", recordScripts), c.generated);
     }
+}
+
+// The names the program gives the scripts of a key file's records: "key<N>" or the key set's
+// name, with each record's own extension; none for records that do not parse.
+TEST(GeneratedWorkFile, ScriptNamesComeFromTheRecords) {
+    std::vector<std::string> lines(15, "");
+    const auto record = [&lines](const std::string& picture, const std::string& type) {
+        for (const std::string& line :
+             {picture, std::string(), std::string(), std::string("0,0,0"), type, std::string()})
+            lines.push_back(line);
+    };
+    record("1 pictures\\a.png", ".ahk");
+    record("1 pictures\\b.png", ".bat script");
+    record(EndRecordPicture, ".cmd");
+    EXPECT_EQ(ScriptNamesOfRecords(lines, "Set"),
+              (std::set<std::string>{"key1.ahk", "key2.bat", "Set.cmd"}));
+    lines.pop_back(); // the end record's script line: the file ends inside it
+    lines.pop_back();
+    EXPECT_TRUE(ScriptNamesOfRecords(lines, "Set").empty());
 }
 
 TEST_F(Place, MissingParentsAreMade) {

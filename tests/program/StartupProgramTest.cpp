@@ -250,6 +250,7 @@ std::string FixNamed(const std::string& name) {
         {"WorkDirectoryIsTheProgramItself", "line 9 of"},
         {"WorkDirectoryLineIsEmpty", "line 9 of"},
         {"WorkDirectoryLineIsBlank", "line 9 of"},
+        {"WorkDirectoryLineIsTheTop", "line 9 of"},
     };
     const auto it = fixes.find(name);
     return it == fixes.end() ? "(no fix named for this case)" : it->second;
@@ -450,6 +451,15 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "error, line 9 of the key file is empty: it must name the folder that holds the "
                "work directory",
+               5, true, "Tolvane Blank Line Test"},
+        // Line 9 "/" with "\" and the name after it reads as a network path ("\\name").
+        Broken{"WorkDirectoryLineIsTheTop",
+               [](KeySetFixture& f) {
+                   f.keys.header[8] = "/";
+                   f.WriteKeyFile();
+               },
+               "error, line 9 of the key file, \"/\", names the top of the file system: it must "
+               "name the folder that holds the work directory",
                5, true, "Tolvane Blank Line Test"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
