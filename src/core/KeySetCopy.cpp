@@ -1,12 +1,15 @@
 #include "core/KeySetCopy.h"
 
+#include "platform/files/MakeFolders.h"
 #include "platform/files/WriteAll.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -34,14 +37,30 @@ std::string sourceRefusal(const fs::path& source, const FileBytes& read, KeySetF
     return "cannot read " + read.why;
 }
 
-// Writes `bytes` to a file that this call creates (never through a link or over a file) and
-// forces it to the disk, so a full disk shows here and not after the rename. The system's
-// reason when it fails.
-std::optional<std::string> writeNewFile(const fs::path& file, const std::string& bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+// Writes `bytes` to a file that this call creates (never through a link or over a file) with
+// the permissions `mode`, whatever the umask, and forces it to the disk, so a full disk shows
+// here and not after the rename. The system's reason when it fails.
+std::optional<std::string> writeNewFile(const fs::path& file, const std::string& bytes,
+                                        mode_t mode) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return std::string(std::strerror(errno));
+    if (::fchmod(fd, mode) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        return why;
+    }
     return WriteAllAndClose(fd, bytes, WriteEnd::SyncAndClose);
+}
+
+// A link the user chose that leads to a file of another user: what it holds is that user's,
+// and the copy would hand it to this user's key set (and to whoever reads that).
+std::optional<std::string> foreignLink(const fs::path& source, const FileBytes& read) {
+    struct stat st {};
+    if (::lstat(source.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || read.owner == ::geteuid())
+        return std::nullopt;
+    return source.string() + " is a link to a file of another user (uid " +
+           std::to_string(read.owner) + ")";
 }
 } // namespace
 
@@ -75,6 +94,8 @@ std::optional<std::string> CopyIntoFolder(const fs::path& source, const fs::path
     const FileBytes read = ReadKeySetFile(source, kind);
     if (!read.ok())
         return sourceRefusal(source, read, kind);
+    if (std::optional<std::string> refused = foreignLink(source, read))
+        return refused;
     if (check)
         if (std::optional<std::string> refused = check(read.bytes))
             return refused;
@@ -82,8 +103,8 @@ std::optional<std::string> CopyIntoFolder(const fs::path& source, const fs::path
     if (!fs::is_directory(folder, ec)) {
         if (fs::exists(fs::symlink_status(folder, ec)))
             return folder.string() + " is no folder";
-        if (!fs::create_directories(folder, ec) && ec)
-            return failure("cannot make the folder", folder, ec.message());
+        if (std::optional<std::string> why = MakeFolders(folder))
+            return failure("cannot make the folder", folder, *why);
     }
     const fs::path destination = folder / name;
     if (fs::exists(destination, ec) && fs::equivalent(source, destination, ec))
@@ -93,7 +114,9 @@ std::optional<std::string> CopyIntoFolder(const fs::path& source, const fs::path
 
     const fs::path temporary = folder / ("." + name + ".tolvane-copy");
     fs::remove(temporary, ec); // a leftover (or a link planted there) goes, never followed
-    if (std::optional<std::string> why = writeNewFile(temporary, read.bytes)) {
+    // Never readable by more people than the source, never writable by anyone else.
+    const mode_t mode = static_cast<mode_t>(read.mode) & 0644;
+    if (std::optional<std::string> why = writeNewFile(temporary, read.bytes, mode)) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         return failure("cannot copy to", destination, *why);

@@ -29,8 +29,10 @@ std::string ChosenFileName(const std::string& path);
 using CopyCheck = std::function<std::optional<std::string>(const std::string& bytes)>;
 
 // Copies the regular file `source` into `folder` as `name`, replacing a file of that name.
-// The source must be a regular file of at most the limit of `kind`; `check`, when set, sees
-// its bytes first. The folder is made when it is missing. The copy is written to a new
+// The source must be a regular file of at most the limit of `kind`, and when `source` is a
+// link, one of this user's; `check`, when set, sees its bytes first. The copy has the source's
+// permissions limited to 0644, so it is never readable by more people than the source. The
+// folder is made when it is missing (as MakeFolders makes it). The copy is written to a new
 // temporary file in the folder and renamed into place, so a failed copy leaves the folder as
 // it was. A source that already is the destination is no error and copies nothing. Returns
 // why it failed, naming the cause the system gave ("No space left on device", "Permission

@@ -154,6 +154,9 @@ int ShapeKindOfKey(int key); // 1..6, else 0
 void ShowPage(TForm10& form, int shapeKind);
 // What a picture chosen for a key must be before it is copied: one that decodes.
 std::optional<std::string> PictureCopyCheck(const std::string& bytes);
+// What a sound chosen for a key must be before it is copied: one that decodes; the reason
+// libsndfile gives when it does not.
+std::optional<std::string> SoundCopyCheck(const std::string& bytes);
 // The reason for a text the key file cannot hold: `what` holds `character` ("U+20AC").
 std::string KeyFileCannotHold(const std::string& what, const std::string& character);
 } // namespace detail

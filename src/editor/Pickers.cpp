@@ -1,15 +1,16 @@
 // The command editor's pickers: a picture or a sound chosen with a file dialog is copied into
 // the key set's "1 pictures" or "2 sounds" folder and applied to the key at once; a mesh file
 // is loaded onto a mesh key in place. A cancelled dialog, a refused name or file, or a failed
-// copy changes nothing. A picture is decoded before it is copied, so a file the key could not
-// show never lands in the folder. Chosen names are shown as the file system spells them and
-// reach the key file in its own spelling (Latin-1), or not at all.
+// copy changes nothing. A picture or a sound is decoded before it is copied, so a file the key
+// could not show or play never lands in the folder. Chosen names are shown as the file system
+// spells them and reach the key file in its own spelling (Latin-1), or not at all.
 #include "core/KeySetCopy.h"
 #include "core/KeyTable.h"
 #include "core/TextPath.h"
 #include "editor/CommandEditor.h"
 #include "platform/scene/Actor.h"
 #include "platform/scene/Picture.h"
+#include "platform/sound/SampleDecoder.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Messages.h"
 
@@ -102,6 +103,14 @@ std::optional<std::string> PictureCopyCheck(const std::string& bytes) {
     return std::nullopt;
 }
 
+std::optional<std::string> SoundCopyCheck(const std::string& bytes) {
+    // A sound that gives its first frame is one the key plays.
+    std::string why;
+    if (!sound::DecodeMono(sound::SampleBytes(bytes.begin(), bytes.end()), 1, &why))
+        return "the file is no sound that can be played: " + why;
+    return std::nullopt;
+}
+
 std::string KeyFileCannotHold(const std::string& what, const std::string& character) {
     return what + " holds the character " + character +
            ", which the key file cannot hold (it holds Latin-1 letters only)";
@@ -115,12 +124,8 @@ void Button1Click(CommandEditor& ed) {
 }
 
 void Button3Click(CommandEditor& ed) {
-    pick(ed, {ed.form.Memo3,
-              SetEditedSoundPath,
-              "2 sounds",
-              "error, can not find sound file",
-              KeySetFileKind::Sound,
-              {}});
+    pick(ed, {ed.form.Memo3, SetEditedSoundPath, "2 sounds", "error, can not find sound file",
+              KeySetFileKind::Sound, detail::SoundCopyCheck});
 }
 
 void Button30Click(CommandEditor& ed) {

@@ -113,8 +113,8 @@ std::optional<std::string> placeProgram(CloneRun& run, const ClonePlan& plan) {
     } else {
         if (copiedIsProgram && !fs::remove(copied, ec))
             return run.Fail(step, copied, ec ? ec.message() : "not removed");
-        if (!fs::copy_file(plan.programPath, target, fs::copy_options::none, ec) || ec)
-            return run.Fail(step, plan.programPath, ec ? ec.message() : "not copied");
+        if (std::optional<CopyFailure> failed = CopyRegularFile(plan.programPath, target))
+            return run.Fail(step, failed->path, failed->reason);
     }
     const fs::perms perms = fs::status(target, ec).permissions();
     if (!ec)
@@ -126,12 +126,14 @@ std::optional<std::string> placeProgram(CloneRun& run, const ClonePlan& plan) {
 
 std::optional<std::string> copyTree(CloneRun& run, const ClonePlan& plan, const char* folder,
                                     const std::string& what) {
-    std::error_code ec;
     const fs::path target = run.Dir() / folder;
-    if (!fs::create_directory(target, ec) || ec)
-        return run.Fail("making the " + what + " folder", target, ec ? ec.message() : "exists");
+    if (std::optional<CopyFailure> failed = MakeCopyFolder(target))
+        return run.Fail("making the " + what + " folder", target, failed->reason);
     if (std::optional<CopyFailure> failed = CopyFolderTree(plan.startDir / folder, target))
         return run.Fail("copying the " + what + "s", failed->path, failed->reason);
+    if (std::optional<CopyFailure> failed = GiveFolderPermissionsOf(plan.startDir / folder, target))
+        return run.Fail("giving the " + what + " folder its permissions", failed->path,
+                        failed->reason);
     return std::nullopt;
 }
 
@@ -172,8 +174,8 @@ std::optional<std::string> MakeKeySetClone(const ClonePlan& plan) {
     }
     run.MadeKeyFile(true);
 
-    if (!fs::create_directory(run.Dir(), ec) || ec)
-        return run.Fail("making the folder", run.Dir(), ec ? ec.message() : "exists");
+    if (std::optional<CopyFailure> failed = MakeCopyFolder(run.Dir()))
+        return run.Fail("making the folder", run.Dir(), failed->reason);
     run.MadeDir();
     if (std::optional<CopyFailure> failed = CopyFolderFiles(plan.startDir, run.Dir()))
         return run.Fail("copying the files", failed->path, failed->reason);
@@ -188,6 +190,9 @@ std::optional<std::string> MakeKeySetClone(const ClonePlan& plan) {
     if (fs::exists(fs::symlink_status(oldKeyFile, ec)) && (!fs::remove(oldKeyFile, ec) || ec))
         return run.Fail("removing the old key file's copy", oldKeyFile,
                         ec ? ec.message() : "not removed");
+    // Last, when nothing more goes into it: the start folder's permissions, as a copy takes them.
+    if (std::optional<CopyFailure> failed = GiveFolderPermissionsOf(plan.startDir, run.Dir()))
+        return run.Fail("giving the folder its permissions", failed->path, failed->reason);
     if (!fs::remove(run.KeyFile(), ec) || ec)
         return run.Fail("removing the new key file from the start folder", run.KeyFile(),
                         ec ? ec.message() : "not found");

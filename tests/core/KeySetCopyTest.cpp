@@ -185,6 +185,83 @@ TEST_F(KeySetCopyTest, OnlyARegularFileWithinItsLimitComesIn) {
     }
 }
 
+// A copy is never readable by more people than its source and never writable by anyone else,
+// whatever the umask; a folder the copy makes is closed to other writers too.
+TEST_F(KeySetCopyTest, ACopyIsNeverOpenToMorePeopleThanItsSource) {
+    struct Case {
+        const char* what;
+        mode_t source;
+        mode_t umask;
+        mode_t copy;
+    };
+    const Case cases[] = {
+        {"a private file", 0600, 022, 0600},
+        {"a private file, umask 000", 0600, 0, 0600},
+        {"readable by the group", 0640, 022, 0640},
+        {"read-only", 0444, 022, 0444},
+        {"readable by everyone, umask 000", 0644, 0, 0644},
+        {"writable by everyone, umask 000", 0666, 0, 0644},
+        {"a program, umask 002", 0775, 002, 0644},
+        {"readable by everyone, umask 077", 0644, 077, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path source = Write(root / "outside" / "pop.wav", "RIFF");
+        ASSERT_EQ(::chmod(source.c_str(), c.source), 0);
+        const fs::path folder = root / "set" / "2 sounds";
+        fs::remove_all(folder);
+        const mode_t before = ::umask(c.umask);
+        const std::optional<std::string> failed =
+            CopyIntoFolder(source, folder, "pop.wav", KeySetFileKind::Sound);
+        ::umask(before);
+        ASSERT_EQ(failed, std::nullopt);
+        struct stat st {};
+        ASSERT_EQ(::stat((folder / "pop.wav").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.copy);
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0755 & ~c.umask) << "the folder the copy made";
+        fs::remove(source);
+    }
+}
+
+// A link the user chose that leads to another user's file is refused: its bytes are that
+// user's. Another user's file chosen by its own name, or a link to the user's own, comes in.
+TEST_F(KeySetCopyTest, ALinkToAnotherUsersFileIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs the superuser";
+    const fs::path theirs = Write(root / "outside" / "theirs.png", "THEIRS");
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    const fs::path mine = Write(root / "outside" / "mine.png", "MINE");
+    fs::create_symlink(theirs, root / "outside" / "to theirs.png");
+    fs::create_symlink(mine, root / "outside" / "to mine.png");
+    struct Case {
+        const char* what;
+        fs::path source;
+        std::string refusal; // part of it; empty: copied
+    };
+    const Case cases[] = {
+        {"a link to another user's file", root / "outside" / "to theirs.png",
+         "is a link to a file of another user (uid 65534)"},
+        {"another user's file itself", theirs, ""},
+        {"a link to the user's own file", root / "outside" / "to mine.png", ""},
+    };
+    const fs::path folder = root / "set" / "copies";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        const std::optional<std::string> failed =
+            CopyIntoFolder(c.source, folder, "copy.png", KeySetFileKind::Picture);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(failed, std::nullopt);
+            EXPECT_TRUE(fs::exists(folder / "copy.png"));
+        } else {
+            ASSERT_TRUE(failed.has_value());
+            EXPECT_NE(failed->find(c.refusal), std::string::npos) << *failed;
+            EXPECT_FALSE(fs::exists(folder)) << "nothing made";
+        }
+    }
+}
+
 // A full disk and a folder the user may not write into are named as such.
 TEST_F(KeySetCopyTest, AFailedCopyNamesItsCause) {
     const fs::path source = Write(root / "outside" / "big.png", std::string(256 * 1024, 'x'));

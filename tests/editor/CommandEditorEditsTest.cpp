@@ -301,6 +301,8 @@ TEST_F(CommandEditorTest, PickedFilesComeInOnlyWhenTheKeyCanUseThem) {
     ASSERT_EQ(::mkfifo((art / "pipe.wav").c_str(), 0600), 0);
     Picture(art / "\xC3\xBC.png", Qt::blue);
     Picture(art / "\xE2\x82\xAC.png", Qt::blue);
+    std::ofstream(art / "notes.wav") << "not a sound, only named like one";
+    Sound(art / "tone.wav");
     struct Case {
         std::string chosen;
         ui::Button* TForm10::*button;
@@ -314,6 +316,11 @@ TEST_F(CommandEditorTest, PickedFilesComeInOnlyWhenTheKeyCanUseThem) {
          "no picture", "1 pictures\\red.png", "", "a picture that does not decode"},
         {(art / "pipe.wav").string(), &TForm10::Button3, "error, can not find sound file",
          "not a regular file", "1 pictures\\red.png", "", "a sound that is a pipe"},
+        {(art / "notes.wav").string(), &TForm10::Button3, "error, can not find sound file",
+         "the file is no sound that can be played: ", "1 pictures\\red.png", "",
+         "a sound that does not decode"},
+        {(art / "tone.wav").string(), &TForm10::Button3, "", "", "1 pictures\\red.png",
+         "2 sounds/tone.wav", "a sound that decodes"},
         {(art / "\xC3\xBC.png").string(), &TForm10::Button1, "", "", "1 pictures\\\xFC.png",
          "1 pictures/\xFC.png", "a UTF-8 name comes in under its Latin-1 spelling"},
         {(art / "\xE2\x82\xAC.png").string(), &TForm10::Button1, "error, can not find picture file",

@@ -16,6 +16,7 @@
 #include <QImage>
 
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,29 @@ protected:
         ResetKeyTable();
         objects.clear();
         TempHive::TearDown();
+    }
+
+    // A short sound that decodes: 16-bit mono PCM WAV, 8 samples of silence.
+    static void Sound(const std::filesystem::path& file) {
+        const auto le = [](std::string& out, unsigned value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out += static_cast<char>((value >> (8 * i)) & 0xff);
+        };
+        constexpr unsigned samples = 8, rate = 8000, dataBytes = samples * 2;
+        std::string wav = "RIFF";
+        le(wav, 36 + dataBytes, 4);
+        wav += "WAVEfmt ";
+        le(wav, 16, 4);       // fmt chunk size
+        le(wav, 1, 2);        // PCM
+        le(wav, 1, 2);        // mono
+        le(wav, rate, 4);     // samples per second
+        le(wav, rate * 2, 4); // bytes per second
+        le(wav, 2, 2);        // bytes per frame
+        le(wav, 16, 2);       // bits per sample
+        wav += "data";
+        le(wav, dataBytes, 4);
+        wav += std::string(dataBytes, '\0');
+        std::ofstream(file, std::ios::binary) << wav;
     }
 
     static void Picture(const std::filesystem::path& file, QColor colour) {

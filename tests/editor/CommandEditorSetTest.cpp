@@ -317,7 +317,7 @@ TEST_F(CommandEditorTest, PickersCopyIntoTheFolderAndApply) {
     };
     Picture(art / "a$(touch X).png", Qt::blue);
     Picture(art / "README", Qt::blue);
-    std::ofstream(art / "pop.wav") << "RIFF";
+    Sound(art / "pop.wav");
     const std::string star = (art / "star.png").string();
     const Case cases[] = {
         {star, &TForm10::Button1, "1 pictures\\star.png", "2 sounds\\click7.wav",
@@ -376,7 +376,7 @@ TEST_F(CommandEditorTest, PickersCopyIntoTheFolderAndApply) {
 TEST_F(CommandEditorTest, AFolderThatCannotTakeTheCopyChangesNothing) {
     fs::remove_all(startDir / "2 sounds");
     std::ofstream(startDir / "2 sounds") << "not a folder";
-    std::ofstream(dir / "art" / "pop.wav") << "RIFF";
+    Sound(dir / "art" / "pop.wav");
     Load(7);
     picks = {(dir / "art" / "pop.wav").string()};
     form->Button3->OnClick();

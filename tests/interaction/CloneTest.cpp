@@ -17,11 +17,13 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +237,50 @@ TEST_F(CloneTest, MakesTheNewKeySetBesideTheOldAndQuits) {
     EXPECT_EQ(form3->Edit24->Text(), "");
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(keyboard->events.empty()); // the quit keys once more
+}
+
+// Under a umask that lets the group or everyone write, the clone is still closed to other
+// writers: every folder and file takes its source's permissions without write for group or
+// others (and a copy is never readable by more people than its source).
+TEST_F(CloneTest, TheCloneIsWritableByNoOneElseWhateverTheUmask) {
+    const std::map<std::string, mode_t> sources = {
+        {"", 0775},
+        {"1 pictures", 0777},
+        {"1 pictures/sub", 0750},
+        {"1 pictures/red.png", 0666},
+        {"1 pictures/sub/blue.png", 0600},
+        {"2 sounds", 0755},
+        {"2 sounds/click.wav", 0640},
+        {"IdleShow.png", 0664},
+        {"Keys", 0777},
+    };
+    for (const auto& [name, mode] : sources)
+        ASSERT_EQ(::chmod((start / name).c_str(), mode), 0) << name;
+    for (const mode_t mask : {mode_t(0), mode_t(002)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const mode_t before = ::umask(mask);
+        const bool made = CreateNew("Music");
+        ::umask(before);
+        ASSERT_TRUE(made) << (messages.empty() ? "" : messages[0]);
+        const fs::path music = start / "Music";
+        for (const auto& [name, mode] : sources) {
+            SCOPED_TRACE(name);
+            const fs::path copy = music / (name == "Keys" ? "Music" : name);
+            struct stat st {};
+            ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode & 0755);
+        }
+        for (auto it = fs::recursive_directory_iterator(music);
+             it != fs::recursive_directory_iterator(); ++it) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(it->path().c_str(), &st), 0);
+            if (!S_ISLNK(st.st_mode)) {
+                EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u) << it->path();
+            }
+        }
+        UnlockAll(music);
+        fs::remove_all(music);
+    }
 }
 
 TEST_F(CloneTest, APlaceOfTheProgramElsewhereOrALinkGivesACopyOfTheProgram) {

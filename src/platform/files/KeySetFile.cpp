@@ -115,6 +115,8 @@ FileBytes ReadRegularFile(const std::filesystem::path& file, std::uintmax_t limi
     r.bytes.resize(have);
     r.status = FileReadStatus::Ok;
     r.identity = identityOf(st);
+    r.mode = static_cast<unsigned>(st.st_mode & 07777);
+    r.owner = static_cast<unsigned>(st.st_uid);
     return r;
 }
 

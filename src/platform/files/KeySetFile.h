@@ -44,6 +44,8 @@ struct FileBytes {
     std::string bytes;     // the whole file when status is Ok
     std::string why;       // for the log, when not Ok
     FileIdentity identity; // of the file read, when status is Ok
+    unsigned mode = 0;     // its permission bits (07777), when status is Ok
+    unsigned owner = 0;    // its owner's user id, when status is Ok
     bool ok() const { return status == FileReadStatus::Ok; }
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace tolvane::sound {
 
@@ -61,13 +62,22 @@ struct SndfileCloser {
 
 } // namespace
 
-std::optional<DecodedSample> DecodeMono(const SampleBytes& bytes, std::size_t maxFrames) {
+std::optional<DecodedSample> DecodeMono(const SampleBytes& bytes, std::size_t maxFrames,
+                                        std::string* why) {
+    const auto fail = [why](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     SF_VIRTUAL_IO io{&Length, &Seek, &Read, &Write, &Tell};
     MemoryFile memory{&bytes};
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open_virtual(&io, SFM_READ, &info, &memory));
-    if (!file || info.channels <= 0 || info.samplerate <= 0) {
-        return std::nullopt;
+    if (!file) {
+        return fail(sf_strerror(nullptr));
+    }
+    if (info.channels <= 0 || info.samplerate <= 0) {
+        return fail("it has no channels or no sample rate");
     }
     // Integer sources are scaled to [-1, 1]; float files are too, and get clipped below.
     sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -99,7 +109,7 @@ std::optional<DecodedSample> DecodeMono(const SampleBytes& bytes, std::size_t ma
     }
     // A file whose header reads but whose data is unreadable is no sound either.
     if (out.mono.empty() && sf_error(file.get()) != SF_ERR_NO_ERROR) {
-        return std::nullopt;
+        return fail(sf_strerror(file.get()));
     }
     return out;
 }

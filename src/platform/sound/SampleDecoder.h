@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/sound/SoundLibrary.h"
@@ -19,8 +20,10 @@ struct DecodedSample {
 // Longest decoded sound kept, in frames (about 12 minutes at 44.1 kHz); longer ones are cut.
 inline constexpr std::size_t kMaxDecodedFrames = 32u * 1024u * 1024u;
 
-// std::nullopt when the bytes are no sound file libsndfile can read.
+// std::nullopt when the bytes are no sound file libsndfile can read; `why`, when given, then
+// holds libsndfile's reason.
 std::optional<DecodedSample> DecodeMono(const SampleBytes& bytes,
-                                        std::size_t maxFrames = kMaxDecodedFrames);
+                                        std::size_t maxFrames = kMaxDecodedFrames,
+                                        std::string* why = nullptr);
 
 } // namespace tolvane::sound
