@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -150,8 +151,8 @@ bool MakeParentDirs(const fs::path& file, std::string* error) {
 
 // Takes group and other bits off an existing file of the hive (the hive, its -wal and -shm):
 // one made by an older build, restored from a backup or copied with a loose umask must not
-// stay readable by others. Only a regular file of this user is touched; anything else is left
-// for SQLite to judge.
+// stay readable by others. Bits are only taken away: a hive the user made read-only stays so.
+// Only a regular file of this user is touched; anything else is left for SQLite to judge.
 void KeepPrivate(const std::string& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -159,8 +160,28 @@ void KeepPrivate(const std::string& file) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
         (st.st_mode & 077) != 0)
-        (void)::fchmod(fd, 0600);
+        (void)::fchmod(fd, st.st_mode & 0600);
     ::close(fd);
+}
+
+// What the existing `file` is when it is no regular file (links followed), or nullopt: SQLite
+// would open a device as a hive (and make a journal beside it, /dev/null-journal) or wait on a
+// pipe.
+std::optional<std::string> NotARegularFile(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    if (S_ISCHR(st.st_mode))
+        return "a character device";
+    if (S_ISBLK(st.st_mode))
+        return "a block device";
+    if (S_ISFIFO(st.st_mode))
+        return "a pipe";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    return "no regular file";
 }
 
 // A hive the user named: its folder must be there already. Making it would turn a typo (a
@@ -177,8 +198,9 @@ bool HasParentDir(const fs::path& file, std::string* error) {
     return false;
 }
 
-// Creates an empty hive file readable and writable by its owner only, or makes an existing
-// one so. SQLite gives its -wal and -shm files the same permissions as the hive.
+// Creates an empty hive file readable and writable by its owner only, or closes an existing
+// one to others; one that is no regular file is refused. SQLite gives its -wal and -shm files
+// the same permissions as the hive.
 bool MakeHiveFile(const fs::path& file, std::string* error) {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -186,6 +208,11 @@ bool MakeHiveFile(const fs::path& file, std::string* error) {
         return true;
     }
     if (errno == EEXIST) {
+        if (std::optional<std::string> kind = NotARegularFile(file)) {
+            if (error)
+                *error = file.string() + " is " + *kind + ", not a regular file";
+            return false;
+        }
         for (const char* suffix : {"", "-wal", "-shm"})
             KeepPrivate(file.string() + suffix);
         return true;

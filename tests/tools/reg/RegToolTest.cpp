@@ -1,7 +1,10 @@
 #include "support/RegTestSupport.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -211,6 +214,77 @@ TEST_F(RegTool, HiveThatCannotBeOpenedIsReported) {
     EXPECT_EQ(run.err.rfind("ERROR: cannot open the registry hive " + hive.string(), 0), 0u)
         << run.err;
     EXPECT_EQ(RunTool({"add", "HKCU\\x", "/v", "a", "/d", "1", "/f"}).status, 1);
+}
+
+// Opening a hive only ever takes permissions away from it: a hive the user made read-only
+// stays read-only, and one others may read is closed to them.
+TEST_F(RegTool, QueryKeepsAReadOnlyHiveReadOnly) {
+    struct Case {
+        const char* what;
+        mode_t before, after;
+    };
+    const Case cases[] = {
+        {"read-only for everyone", 0444, 0400},
+        {"read-only for the owner and the group", 0440, 0400},
+        {"read-only for the owner", 0400, 0400},
+        {"readable by the group", 0640, 0600},
+        {"private already", 0600, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(hive.c_str(), c.before), 0);
+        ToolRun run = RunTool({"query", "HKCU\\" + kSet, "/v", "MoveKey"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        struct stat st {};
+        ASSERT_EQ(::stat(hive.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+    }
+    ASSERT_EQ(::chmod(hive.c_str(), 0600), 0);
+}
+
+// A hive that is no regular file is refused before SQLite opens it (which would make a
+// journal beside a device, or fail on a pipe with "disk I/O error"), with what it is.
+TEST_F(RegTool, HiveThatIsNoRegularFileIsRefused) {
+    struct Case {
+        const char* what;
+        const char* name; // of the hive
+        std::function<void(const std::filesystem::path&)> make;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a link to /dev/null", "null",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); },
+         "a character device"},
+        {"a pipe", "pipe",
+         [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a pipe"},
+        {"a folder", "folder",
+         [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "a folder"},
+    };
+    // SQLite names a journal after the file a link leads to: /dev/null-journal.
+    const std::filesystem::path deviceJournal = "/dev/null-journal";
+    const bool journalBefore = std::filesystem::exists(deviceJournal);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path odd = dir / c.name;
+        c.make(odd);
+        UseHive(odd);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"query", "HKCU\\" + kSet},
+              std::vector<std::string>{"add", "HKCU\\x", "/v", "a", "/d", "1", "/f"}}) {
+            ToolRun run = RunTool(args);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(odd.string() + " is " + c.kind + ", not a regular file"),
+                      std::string::npos)
+                << run.err;
+        }
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(std::filesystem::exists(odd.string() + suffix)) << suffix;
+    }
+    if (!journalBefore) {
+        EXPECT_FALSE(std::filesystem::exists(deviceJournal));
+        std::error_code ec;
+        std::filesystem::remove(deviceJournal, ec); // what a broken build made, not left behind
+    }
 }
 
 TEST_F(RegTool, QueryAndDeleteOnAMissingHiveMakeNothing) {
