@@ -36,6 +36,7 @@
 #include "interaction/KeySetClone.h"
 #include "interaction/MoveMode.h"
 #include "interaction/RangeSet.h"
+#include "platform/report/Report.h"
 #include "platform/ui/EndSignals.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Messages.h"
@@ -47,7 +48,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,8 +121,8 @@ void installDeferredStart(const DeferredStartWindows& w) {
 bool displayMissing() {
     if (qgetenv("QT_QPA_PLATFORM") != "xcb" || !qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
-    std::fprintf(stderr, "tolvane: no X11 display (DISPLAY is not set); under a desktop "
-                         "session start it from there, without one see README.md (Xvfb)\n");
+    ReportOnStderr("tolvane: no X11 display (DISPLAY is not set); under a desktop session start "
+                   "it from there, without one see README.md (Xvfb)");
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "channel/ChannelStop.h"
 
 #include "forms/TForm1.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Timer.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace tolvane {
@@ -19,10 +19,9 @@ bool resetValues(const std::string& message, const std::function<void()>& reset)
         reset();
         return true;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tolvane: %s: cannot reset the values: %s\n", message.c_str(),
-                     e.what());
+        ReportOnStderr("tolvane: " + message + ": cannot reset the values: " + e.what());
     } catch (...) {
-        std::fprintf(stderr, "tolvane: %s: cannot reset the values\n", message.c_str());
+        ReportOnStderr("tolvane: " + message + ": cannot reset the values");
     }
     return false;
 }
@@ -52,7 +51,7 @@ void StopFailedChannel(TForm1& form, ui::Timer& own, const std::string& message,
     if (!keepRunning)
         form.Timerautohide1->SetEnabled(false);
     own.SetEnabled(false);
-    std::fprintf(stderr, "tolvane: %s: %s\n", message.c_str(), reason.c_str());
+    ReportOnStderr("tolvane: " + message + ": " + reason);
     const bool idle = resetValues(message, reset);
     // The second line says what failed, as the start-up's messages do.
     ShowMessage(ProgramCaption(), message + "\n" + EchoedValue(reason));

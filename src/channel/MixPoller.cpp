@@ -6,11 +6,11 @@
 #include "forms/TForm1.h"
 #include "forms/TForm3.h"
 #include "platform/keyboard/SendKeys.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Timer.h"
 
-#include <cstdio>
 #include <optional>
 
 namespace tolvane {
@@ -58,7 +58,7 @@ float hundredth(int v) {
 
 void StopFailedPoller(TForm1& form, ui::Timer& timer, const std::string& reason) {
     timer.SetEnabled(false);
-    std::fprintf(stderr, "tolvane: %s %s\n", PollerErrorMessage, reason.c_str());
+    ReportOnStderr(std::string("tolvane: ") + PollerErrorMessage + " " + reason);
     ShowMessage(ProgramCaption(), PollerErrorMessage);
     MarkErrorEnd();
     form.close();

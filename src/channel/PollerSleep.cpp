@@ -1,11 +1,11 @@
 #include "channel/PollerSleep.h"
 
+#include "platform/report/Report.h"
 #include "platform/ui/Timer.h"
 
 #include <QSocketNotifier>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tolvane {
 
@@ -65,10 +65,8 @@ void PollerSleep::WatchFailed(const std::string& why) {
     if (failureSaid_)
         return;
     failureSaid_ = true;
-    std::fprintf(stderr,
-                 "tolvane: cannot watch the registry hive for writes (%s): its pollers ask it "
-                 "at every tick\n",
-                 why.c_str());
+    ReportOnStderr("tolvane: cannot watch the registry hive for writes (" + why +
+                   "): its pollers ask it at every tick");
 }
 
 void PollerSleep::HiveWritten() {

@@ -15,6 +15,7 @@
 #include "forms/TForm1.h"
 #include "forms/TForm3.h"
 #include "forms/TForm8.h"
+#include "platform/report/Report.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Timer.h"
@@ -366,9 +367,8 @@ void WindowCommands::RestWhileStill(WindowActivity& activity, PollerSleep& sleep
     if (activity.WatchingWarps())
         return;
     // No event reports a pointer another program warped: it is looked for once a second.
-    std::fprintf(stderr,
-                 "tolvane: %s: a pointer moved by another program is seen within a second\n",
-                 activity.WarpWatchError().c_str());
+    ReportOnStderr("tolvane: " + activity.WarpWatchError() +
+                   ": a pointer moved by another program is seen within a second");
     backstop_.setTimerType(Qt::CoarseTimer);
     backstop_.setInterval(1000);
     QObject::connect(&backstop_, &QTimer::timeout, [this] {

@@ -1,6 +1,6 @@
 #include "core/Cell.h"
 
-#include "platform/ui/Messages.h"
+#include "platform/report/Report.h"
 
 #include <charconv>
 #include <cmath>
@@ -57,7 +57,9 @@ std::optional<double> Cell::TryNumber() const {
 double Cell::Number() const {
     if (auto v = TryNumber())
         return *v;
-    throw ConversionError("\"" + EscapedControls(Text()) + "\" is not a valid number");
+    // An exception's text is read as a C string, where a NUL of the value would end the message:
+    // the value is escaped here already, as every message is (escaping twice changes nothing).
+    throw ConversionError("\"" + ReportableText(Text()) + "\" is not a valid number");
 }
 
 int Cell::Integer() const {

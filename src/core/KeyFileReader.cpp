@@ -3,6 +3,7 @@
 #include "core/RegistryDefaults.h"
 #include "core/RestartScript.h"
 #include "platform/registry/RegStore.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
 
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <iostream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -188,7 +188,7 @@ void readRecord(const KeyReaderContext& context, const KeyRecord& r, size_t inde
                     {static_cast<size_t>(r.firstLine) + 1, MsgSoundFile,
                      ": " + keyName(k) + "'s sound: no sound file " + QuotedFileText(r.soundLine)});
         } else {
-            std::cerr << "tolvane: " << where << '\n';
+            ReportOnStderr("tolvane: " + where);
             // The hive stays free for other key sets' scripts while the message is open.
             commit(batch);
             ShowMessage(ProgramCaption(), std::string(MsgSoundFile) + "\n" + where);

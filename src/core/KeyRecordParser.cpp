@@ -3,7 +3,6 @@
 #include "core/Cell.h"
 #include "core/FieldList.h"
 #include "core/KeyTable.h"
-#include "platform/ui/Messages.h"
 
 #include <algorithm>
 
@@ -110,7 +109,7 @@ std::string SlipWhy(const MarkerSlip& slip, const std::vector<std::string>& line
 std::string QuotedFileText(const std::string& text) {
     constexpr size_t limit = 60;
     const std::string cut = text.size() > limit ? text.substr(0, limit) + "..." : text;
-    return "\"" + EscapedControls(cut) + "\"";
+    return "\"" + cut + "\"";
 }
 
 std::optional<std::string> ScriptTypeRefusal(const std::string& scriptTypeLine) {

@@ -94,8 +94,8 @@ std::vector<MarkerSlip> FindMarkerSlips(const std::vector<KeyRecord>& records,
 std::string SlipSummary(const MarkerSlip& slip);
 std::string SlipWhy(const MarkerSlip& slip, const std::vector<std::string>& lines);
 
-// A text of the key file as a message quotes it: in double quotes, control characters written
-// as "\x..", cut after 60 characters.
+// A text of the key file as a message quotes it: in double quotes, cut after 60 characters (its
+// control characters are escaped where every message passes, ShowMessage).
 std::string QuotedFileText(const std::string& text);
 
 // The name a key's picture gives its hint: the file name after the last folder separator, less

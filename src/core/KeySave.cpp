@@ -141,7 +141,7 @@ std::optional<std::string> settingsRefusal(const std::string& line) {
         for (const char* w : box.words)
             word = word || (w != nullptr && text == w);
         if (!word && !Cell(text).TryNumber())
-            return "value " + std::to_string(box.entry) + " \"" + EscapedControls(text) +
+            return "value " + std::to_string(box.entry) + " \"" + text +
                    "\" is not a window position or size";
     }
     return std::nullopt;

@@ -3,11 +3,11 @@
 #include "core/KeyTable.h"
 #include "core/ShapeUnits.h"
 #include "core/TextPath.h"
+#include "platform/report/Report.h"
 #include "platform/scene/Actor.h"
 #include "platform/scene/Shapes.h"
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -165,10 +165,9 @@ void BuildKeyObject(int key, const ParsedFieldRow& f, const std::string& picture
             kind = k;
     if (kind == 0) {
         // The key stays without an object, as the format wants; the user is told why.
-        std::fprintf(stderr,
-                     "tolvane: key %d has no scene object: its shape kind (field 11) is \"%s\", "
-                     "not 1 to 6\n",
-                     key, f[ColShapeKind].Text().c_str());
+        ReportOnStderr("tolvane: key " + std::to_string(key) +
+                       " has no scene object: its shape kind (field 11) is \"" +
+                       f[ColShapeKind].Text() + "\", not 1 to 6");
         return;
     }
     if (!KeyGrid<int>::ValidKey(key))

@@ -5,8 +5,7 @@
 #include "platform/keyboard/SendKeys.h"
 #include "platform/process/Process.h"
 #include "platform/registry/RegStore.h"
-
-#include <iostream>
+#include "platform/report/Report.h"
 
 namespace tolvane {
 namespace {
@@ -64,14 +63,14 @@ void QuitScriptsOnClose(const std::string& keySetName) {
     // Without a hive there is no quit hotkey to read (the read's fallback text would be typed
     // as keys) and nothing to reset; start-up has said why already.
     if (std::string why; !RegOpenHive(&why)) {
-        std::cerr << "tolvane: quit and restart not reset: " << why << '\n';
+        ReportOnStderr("tolvane: quit and restart not reset: " + why);
         return;
     }
     try {
         sendQuitHotkey(keySetName);
     } catch (const std::exception& e) {
         // A quit value left at 1 would make the next start quit at once.
-        std::cerr << "tolvane: quit hotkey not sent: " << e.what() << '\n';
+        ReportOnStderr(std::string("tolvane: quit hotkey not sent: ") + e.what());
     }
     const std::string key = KeySetKey(keySetName);
     RegWriteInteger(key, "quit", 0, HKEY_CURRENT_USER);

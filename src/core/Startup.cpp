@@ -18,6 +18,7 @@
 #include "forms/TForm1.h"
 #include "platform/files/KeySetFile.h"
 #include "platform/registry/RegStore.h"
+#include "platform/report/Report.h"
 #include "platform/scene/Viewer.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Controls.h"
@@ -28,8 +29,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <set>
+#include <sstream>
 
 namespace tolvane {
 
@@ -371,7 +372,7 @@ void logFaults(const std::vector<KeyFileFault>& faults, const std::string& keyFi
     for (const KeyFileFault& fault : faults) {
         std::string line = FaultText(fault, keyFilePath);
         line.replace(line.find('\n'), 1, ": ");
-        std::cerr << "tolvane: " << line << '\n';
+        ReportOnStderr("tolvane: " + line);
     }
 }
 
@@ -413,8 +414,9 @@ bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
         finish(form, scene, links, workDir);
     } catch (const StartupAbort& abort) {
         // One line for the log, also when the screen stays silent.
-        std::cerr << "tolvane: start-up ended, pause " << abort.pause << " s: " << abort.detail
-                  << '\n';
+        std::ostringstream line;
+        line << "tolvane: start-up ended, pause " << abort.pause << " s: " << abort.detail;
+        ReportOnStderr(line.str());
         sortFaults(faults);
         logFaults(faults, form.KeyFilePath);
         if (abort.message) {

@@ -1,11 +1,11 @@
 #include "core/StartupTiming.h"
 
+#include "platform/report/Report.h"
 #include "platform/scene/Object.h"
 
 #include <QOpenGLWidget>
 
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -47,8 +47,7 @@ void report(const char* what, double ms) {
     char text[32];
     auto r = std::to_chars(text, text + sizeof text - 1, ms, std::chars_format::fixed, 1);
     *r.ptr = '\0';
-    std::fprintf(stderr, "tolvane: %s %s\n", what, text);
-    std::fflush(stderr);
+    ReportOnStderr(std::string("tolvane: ") + what + " " + text);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "interaction/KeyObjects.h"
 #include "interaction/KeyRelease.h"
 #include "interaction/PressEffect.h"
+#include "platform/report/Report.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Messages.h"
@@ -21,8 +22,6 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <cstdio>
-#include <iostream>
 
 namespace tolvane {
 namespace {
@@ -202,8 +201,8 @@ void playKeySound(ClickContext& ctx, int k) {
     const sound::PlayStatus status =
         ctx.scene.PlayAtSpeaker(ctx.scene.GLSoundLibrary1, KeySoundNames[k]);
     if (status == sound::PlayStatus::Undecodable) {
-        std::cerr << "tolvane: key " << k << ": its sound \"" << KeySoundNames[k]
-                  << "\" cannot be played\n";
+        ReportOnStderr("tolvane: key " + std::to_string(k) + ": its sound \"" + KeySoundNames[k] +
+                       "\" cannot be played");
         ShowMessage(ProgramCaption(), NoSoundFileMessage);
     }
 }
@@ -216,7 +215,8 @@ void startKeyScript(ClickContext& ctx, const scene::Object& picked, int k) {
     try {
         RunScript(ctx.links.scriptPlace(), picked.Name(), KeyScriptExts[k]);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tolvane: the script of key %d was not started: %s\n", k, e.what());
+        ReportOnStderr("tolvane: the script of key " + std::to_string(k) +
+                       " was not started: " + e.what());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/keyboard/SendKeys.h"
 #include "platform/process/Process.h"
 #include "platform/process/RecordingLauncher.h"
+#include "platform/report/Report.h"
 #include "support/KeyFileFixture.h"
 #include "support/QtApp.h"
 #include "support/TempPlace.h"
@@ -274,7 +275,9 @@ TEST(KeySave, RefusesTextStartUpWouldRefuse) {
             EXPECT_EQ(TempPlace::ReadBytes(file), c.text) << c.what;
         } else {
             ASSERT_TRUE(refused) << c.what;
-            EXPECT_EQ(refused->substr(0, c.message.size()), c.message) << c.what;
+            // As the box shows it.
+            const std::string shown = ReportableText(*refused);
+            EXPECT_EQ(shown.substr(0, c.message.size()), c.message) << c.what;
             EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n") << c.what;
             EXPECT_FALSE(fs::exists(KeyFileBackupPath(file))) << c.what;
         }

@@ -4,6 +4,7 @@
 #include "KeyNames.h"
 #include "platform/keyboard/XTestKeyboard.h"
 #include "platform/process/Process.h"
+#include "platform/report/Report.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -134,10 +135,8 @@ struct DesktopHost::X11 {
             ungrab();
             shared[i] = true;
             if (!selectRaw())
-                std::fprintf(stderr,
-                             "tolvane-ahk: hotkey %s is held by another program and this X "
-                             "server cannot share it\n",
-                             hotkeys[i].written.c_str());
+                ReportOnStderr("tolvane-ahk: hotkey " + hotkeys[i].written +
+                               " is held by another program and this X server cannot share it");
         }
     }
 
@@ -247,7 +246,7 @@ void DesktopHost::Message(const std::string& caption, const std::string& text) {
     if (DesktopGui* g = gui())
         g->Message(caption, text);
     else
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        ReportOnStderr(ReportableText(caption, ReportShape::OneLine) + ": " + text);
 }
 
 bool DesktopHost::GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* error) {
@@ -262,8 +261,8 @@ bool DesktopHost::GrabHotkeys(const std::vector<Hotkey>& hotkeys, std::string* e
         KeyCode kc = k ? XKeysymToKeycode(x_->dpy, k->keysym) : 0;
         // The other hotkeys (the quit hotkey among them) still work without this one.
         if (!kc)
-            std::fprintf(stderr, "tolvane-ahk: the key of hotkey %s is not on this keyboard\n",
-                         h.written.c_str());
+            ReportOnStderr("tolvane-ahk: the key of hotkey " + h.written +
+                           " is not on this keyboard");
         x_->keycodes.push_back(kc);
     }
     x_->grab();

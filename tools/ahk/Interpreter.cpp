@@ -6,6 +6,7 @@
 #include "SendSyntax.h"
 #include "platform/registry/DwordText.h"
 #include "platform/registry/RegStore.h"
+#include "platform/report/Report.h"
 
 #include <unistd.h>
 
@@ -63,7 +64,7 @@ std::string selfExecutable() {
 }
 
 void note(const std::string& script, int line, const std::string& text) {
-    std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), line, text.c_str());
+    ReportOnStderr(script + ":" + std::to_string(line) + ": " + text);
 }
 
 // The file a path names: as written, or with its "\" read as "/" (scripts written on Windows
@@ -307,10 +308,8 @@ void Interpreter::regWrite(const std::vector<std::string>& a) {
     } else if (type == "reg_dword") {
         const std::optional<uint32_t> d = ParseDwordText(value);
         if (!d) {
-            std::fprintf(stderr,
-                         "%s: error, REG_DWORD data \"%s\" is not a 32-bit number (decimal or "
-                         "0x hex)\n",
-                         scriptPath_.c_str(), value.c_str());
+            ReportOnStderr(scriptPath_ + ": error, REG_DWORD data \"" + value +
+                           "\" is not a 32-bit number (decimal or 0x hex)");
             setErrorLevel("1");
             return;
         }
@@ -328,8 +327,7 @@ void Interpreter::regWrite(const std::vector<std::string>& a) {
         RegWriteValue(path, v, HKEY_CURRENT_USER);
         setErrorLevel("0");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: error, registry write failed: %s\n", scriptPath_.c_str(),
-                     e.what());
+        ReportOnStderr(scriptPath_ + ": error, registry write failed: " + e.what());
         setErrorLevel("1");
     }
 }
@@ -455,7 +453,7 @@ void Interpreter::send(const std::string& text, bool raw) {
     } else {
         p = ParseSendKeys(text);
         if (!p.error.empty())
-            std::fprintf(stderr, "%s: Send: %s\n", scriptPath_.c_str(), p.error.c_str());
+            ReportOnStderr(scriptPath_ + ": Send: " + p.error);
     }
     KeyboardBackend& kb = host_.Keyboard();
     auto heldAny = [&](std::initializer_list<uint8_t> vks) {

@@ -2,6 +2,7 @@
 
 #include "Module.h"
 #include "platform/process/Process.h"
+#include "platform/report/Report.h"
 
 #include <dlfcn.h>
 
@@ -92,7 +93,7 @@ void LazyHost::Message(const std::string& caption, const std::string& text) {
     if (Desktop* d = desktop())
         d->Message(caption, text);
     else
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        ReportOnStderr(ReportableText(caption, ReportShape::OneLine) + ": " + text);
 }
 
 void LazyHost::HotkeysSuspended(bool suspended) {

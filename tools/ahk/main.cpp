@@ -8,6 +8,7 @@
 #include "ScriptParser.h"
 
 #include "platform/files/KeySetFile.h"
+#include "platform/report/Report.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ bool desktopNamed() {
 // titled with the script's name that says what is wrong (`what`, "error, ...") and that nothing
 // of the script ran. Returns the exit status of a refused script.
 int refuse(const std::string& path, const std::string& logLine, const std::string& what) {
-    std::fprintf(stderr, "%s\n", logLine.c_str());
+    tolvane::ReportOnStderr(logLine);
     if (desktopNamed()) {
         LazyHost host;
         host.Message(std::filesystem::path(path).filename().string(),
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     if (!script.program().hotkeys.empty()) {
         std::string error;
         if (!host.GrabHotkeys(script.program().hotkeys, &error)) {
-            std::fprintf(stderr, "%s: error, %s\n", path.c_str(), error.c_str());
+            tolvane::ReportOnStderr(path + ": error, " + error);
             return 1;
         }
     }

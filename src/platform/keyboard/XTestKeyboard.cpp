@@ -2,6 +2,7 @@
 
 #include "platform/keyboard/UsLayout.h"
 #include "platform/keyboard/VirtualKeys.h"
+#include "platform/report/Report.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -11,7 +12,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -303,14 +303,13 @@ private:
         display_ = XOpenDisplay(nullptr);
         if (!display_) {
             const char* name = std::getenv("DISPLAY");
-            std::fprintf(stderr, "SendKeys: cannot open the X display \"%s\"; keys are not sent\n",
-                         name ? name : "");
+            ReportOnStderr(std::string("SendKeys: cannot open the X display \"") +
+                           (name ? name : "") + "\"; keys are not sent");
             return false;
         }
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
-            std::fprintf(stderr, "SendKeys: the X server has no XTEST extension; keys are not "
-                                 "sent\n");
+            ReportOnStderr("SendKeys: the X server has no XTEST extension; keys are not sent");
             XCloseDisplay(display_);
             display_ = nullptr;
             return false;

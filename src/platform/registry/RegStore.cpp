@@ -1,11 +1,11 @@
 #include "platform/registry/RegStore.h"
 
 #include "platform/files/AsciiCase.h"
+#include "platform/report/Report.h"
 
 #include "platform/registry/RegHive.h"
 #include "platform/registry/RegStoreDetail.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace tolvane {
@@ -504,8 +504,8 @@ RegBatch::~RegBatch() {
     ++hive.ownWrites;
     if (!hive.Exec("COMMIT", &error)) {
         hive.Exec("ROLLBACK");
-        std::fprintf(stderr, "registry: writes of a batch were lost: %s (hive %s)\n", error.c_str(),
-                     hive.Path().c_str());
+        ReportOnStderr("registry: writes of a batch were lost: " + error + " (hive " + hive.Path() +
+                       ")");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/scene/Viewer.h"
 
+#include "platform/report/Report.h"
 #include "platform/scene/Actor.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Scene.h"
@@ -368,7 +369,7 @@ void Viewer::initializeGL() {
         for (int i = 0; i < kInstanceAttribCount; ++i)
             pr.bindAttributeLocation(instanceNames[i], static_cast<int>(kInstanceAttrib) + i);
         if (!pr.link())
-            qWarning("scene viewer: shader link failed: %s", qPrintable(pr.log()));
+            ReportOnStderr("scene viewer: shader link failed: " + pr.log().toStdString());
         prog->uProj = pr.uniformLocation("uProj");
         prog->uLightCount = pr.uniformLocation("uLightCount");
         prog->uLightPos = pr.uniformLocation("uLightPos");

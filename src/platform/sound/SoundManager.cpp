@@ -1,5 +1,7 @@
 #include "platform/sound/SoundManager.h"
 
+#include "platform/report/Report.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "platform/sound/SampleDecoder.h"
@@ -27,7 +28,7 @@ ALCcontext* AsContext(void* p) {
 void SayNoDeviceOnce() {
     static std::atomic<bool> said{false};
     if (!said.exchange(true)) {
-        std::fputs("tolvane: no audio device could be opened, sounds are off\n", stderr);
+        ReportOnStderr("tolvane: no audio device could be opened, sounds are off");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/EndSignals.h"
 
+#include "platform/report/Report.h"
+
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -7,8 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace tolvane {
 namespace {
@@ -32,7 +35,8 @@ void HoldEndSignals() {
     if (endPipe[0] >= 0)
         return;
     if (::pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::perror("tolvane: signals end the program at once; no pipe for them");
+        ReportOnStderr(std::string("tolvane: signals end the program at once; no pipe for them: ") +
+                       std::strerror(errno));
         endPipe[0] = endPipe[1] = -1;
         return;
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/Messages.h"
 
+#include "platform/report/Report.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -9,7 +11,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -93,6 +94,8 @@ public:
         : QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, about,
                       Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint),
           about_(about) {
+        // A value echoed in the text is shown as it is, never read as markup.
+        setTextFormat(Qt::PlainText);
         // A window of ours that comes up or takes the focus meanwhile (a popup shown by a
         // timer, a window the user clicked) would cover the box: it goes back on top.
         qApp->installEventFilter(this);
@@ -179,8 +182,9 @@ void SetMessageWindowPlace(WindowPlaceSource source) {
     windowPlace() = std::move(source);
 }
 
-void ShowMessage(const std::string& caption, const std::string& fullText) {
-    const std::string text = cut(fullText, MessageTextLimit);
+void ShowMessage(const std::string& rawCaption, const std::string& rawText) {
+    const std::string caption = ReportableText(rawCaption, ReportShape::OneLine);
+    const std::string text = cut(ReportableText(rawText), MessageTextLimit);
     if (messageHook()) {
         messageHook()(caption, text);
         return;
@@ -194,7 +198,7 @@ void ShowMessage(const std::string& caption, const std::string& fullText) {
             return;
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        ReportOnStderr(caption + ": " + text);
         return;
     }
     MessageBox box(QString::fromLatin1(caption.data(), static_cast<int>(caption.size())),

@@ -24,32 +24,13 @@ inline constexpr std::size_t EchoedValueLimit = 500;
 // `value` cut to its first EchoedValueLimit characters, with "..." after a cut.
 std::string EchoedValue(const std::string& value);
 
-// `text` with each control character (below 0x20, and 0x7f) written as "\x" and two hex
-// digits: a NUL inside an echoed value would otherwise end the message there, and a line break
-// or a tab would hide where the value ends. Any other byte stays as it is.
-inline std::string EscapedControls(const std::string& text) {
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // The most any message box shows: its fixed text with the values it echoes. A longer text is
 // cut with "..." after it.
 inline constexpr std::size_t MessageTextLimit = 1000;
 
 // Shows a modal message box with an OK button (or records it, see above), its text cut to
-// MessageTextLimit.
+// MessageTextLimit. Caption and text are shown as plain text, their control characters escaped
+// (ReportableText): what the seam records and the hook gets is what the box shows.
 // Without a QApplication the message goes to stderr.
 //
 // The box must never open where the user cannot reach it: a box under one of the program's
