@@ -414,7 +414,8 @@ int RunProgram(int argc, char** argv) {
     // Only the main window's closing ends the program (a design window closed while the main
     // window is collapsed or hidden must not).
     QApplication::setQuitOnLastWindowClosed(false);
-    // A logout during start-up waits until the program can close as Quit does.
+    // The end signals are held since the program's first line (main): one that came during
+    // start-up closes the program once the event loop runs, as Quit does.
     HoldEndSignals();
 
     MainWindow main = createMainWindow();

@@ -5,10 +5,13 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,10 +22,15 @@ namespace {
 // The pipe from the signal handler to the event loop: [0] read, [1] write.
 int endPipe[2] = {-1, -1};
 
+// Set by the first held signal, before its byte goes into the pipe: a pause asks it, also
+// once the event loop has emptied the pipe.
+volatile std::sig_atomic_t endSignalled = 0;
+
 constexpr int HeldSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void onEndSignal(int signal) {
     const int savedErrno = errno;
+    endSignalled = 1;
     const unsigned char byte = static_cast<unsigned char>(signal);
     // A full pipe already holds a close to run; nothing is lost by dropping this byte.
     (void)!::write(endPipe[1], &byte, 1);
@@ -52,6 +60,22 @@ void HoldEndSignals() {
             continue;
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+bool WaitForEndSignal(std::chrono::milliseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (endSignalled == 0) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd pipe{endPipe[0], POLLIN, 0};
+        // The handler's byte wakes the poll on whichever thread the signal came; without a pipe
+        // this is a plain sleep.
+        ::poll(&pipe, endPipe[0] >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left, 60000)));
+    }
+    return true;
 }
 
 bool WatchEndSignals(QObject* parent, std::function<void()> close) {

@@ -1,16 +1,17 @@
 #include "platform/ui/Messages.h"
 
 #include "platform/report/Report.h"
+#include "platform/ui/EndSignals.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -215,9 +216,10 @@ void Pause(double seconds) {
         seconds *= std::strtod(scale, nullptr);
     if (seconds <= 0)
         return;
-    // A plain sleep: the pauses stand between an error and the end of start-up or of the
-    // program, when no timer of ours may run.
-    QThread::msleep(static_cast<unsigned long>(seconds * 1000.0));
+    // A plain wait: the pauses stand between an error and the end of start-up or of the
+    // program, when no timer of ours may run. A logout, `kill` or Ctrl+C ends it at once: what
+    // follows a pause is the close they ask for.
+    WaitForEndSignal(std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0)));
 }
 
 } // namespace tolvane

@@ -48,7 +48,8 @@ void SetMessageMainWindow(QWidget* window);
 using WindowPlaceSource = std::function<QRect(QWidget& window)>;
 void SetMessageWindowPlace(WindowPlaceSource source);
 
-// Waits `seconds` (scaled by TOLVANE_TEST_PAUSE_SCALE); nothing else runs meanwhile.
+// Waits `seconds` (scaled by TOLVANE_TEST_PAUSE_SCALE); nothing else runs meanwhile. An end
+// signal (EndSignals.h) ends the wait at once, also one that came before.
 void Pause(double seconds);
 
 // The caption the program's own message boxes carry: the key set's name once start-up knows it
