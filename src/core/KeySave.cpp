@@ -35,14 +35,22 @@ std::string saveError(const fs::path& path, const std::string& why) {
     return "error, the key file could not be saved: " + path.string() + ": " + why;
 }
 
-// Writes all of `text` to a new file and forces it to the disk before it replaces anything.
-std::optional<std::string> writeNewFile(const fs::path& temp, const std::string& text,
-                                        fs::perms perms) {
+// Writes all of `text` to the new file `temp` and forces it to the disk before it replaces the
+// key file `path`. Returns the message when it fails: a name that is taken is named (what is in
+// the way is not ours and stays); a file that was made and not written whole is removed.
+std::optional<std::string> writeNewFile(const fs::path& path, const fs::path& temp,
+                                        const std::string& text, fs::perms perms) {
     const int fd =
         ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perms));
     if (fd < 0)
-        return std::string(std::strerror(errno));
-    return WriteAllAndClose(fd, text, WriteEnd::SyncAndClose);
+        return "error, the key file could not be saved: its temporary file " + temp.string() +
+               " cannot be made: " + std::strerror(errno);
+    if (std::optional<std::string> why = WriteAllAndClose(fd, text, WriteEnd::SyncAndClose)) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return saveError(path, *why);
+    }
+    return std::nullopt;
 }
 
 // Why the user may not change `path` (a file, or the folder a new file goes into), or nullopt.
@@ -87,27 +95,43 @@ std::optional<fs::path> savedFile(const fs::path& keyFile, std::string* why) {
 
 constexpr const char* TemporarySuffix = ".saving-";
 
-// A save that was killed leaves its temporary file "<key file>.saving-<pid>" behind; the
-// next save removes those whose process is gone (one still running may be saving now).
-void removeStaleTemporaries(const fs::path& path) {
+// The process a temporary file's name names: the digits after TemporarySuffix exactly as a
+// process writes its own id (no sign, no leading zero), or nothing.
+std::optional<pid_t> temporaryOwner(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long pid = std::stol(digits);
+    if (pid <= 0 || std::to_string(pid) != digits)
+        return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files of saves of `path` whose process is gone (see
+// RemoveDeadSaveTemporaries).
+void removeDeadTemporaries(const fs::path& path) {
     const std::string prefix = path.filename().string() + TemporarySuffix;
     std::error_code ec;
     for (fs::directory_iterator
              it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec),
          end;
          !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) != 0)
+        const std::optional<pid_t> pid = temporaryOwner(it->path().filename().string(), prefix);
+        if (!pid)
             continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
+        // One still running may be saving now (a process of another user answers EPERM). This
+        // process saves on one thread, one save at a time: a file with its id is a leftover.
+        const bool alive = *pid != ::getpid() && (::kill(*pid, 0) == 0 || errno == EPERM);
+        struct stat st {};
+        if (alive || ::lstat(it->path().c_str(), &st) != 0)
             continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        const bool alive = pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
-        std::error_code ignored;
-        if (!alive && it->is_regular_file(ignored) && !it->is_symlink(ignored))
+        // Only a file the save makes: a regular file of this user's, never a link or a folder.
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+            std::error_code ignored;
             fs::remove(it->path(), ignored);
+        }
     }
 }
 
@@ -214,14 +238,12 @@ std::optional<std::string> SaveKeyFileText(const fs::path& keyFile, const std::s
                                    : fs::perms::owner_read | fs::perms::owner_write |
                                          fs::perms::group_read | fs::perms::others_read;
 
-    removeStaleTemporaries(path);
+    // Also a leftover of a process that had this process's id before.
+    removeDeadTemporaries(path);
     fs::path temp = path;
     temp += TemporarySuffix + std::to_string(::getpid());
-    fs::remove(temp, ec); // a leftover of a save of ours that died half way
-    if (std::optional<std::string> why = writeNewFile(temp, text, perms)) {
-        fs::remove(temp, ec);
-        return saveError(path, *why);
-    }
+    if (std::optional<std::string> failed = writeNewFile(path, temp, text, perms))
+        return failed;
     if (exists) {
         // The previous text stays at hand for a save the user regrets. A backup that cannot
         // be made does not stop the save: the old file is only replaced by a complete one.
@@ -242,6 +264,12 @@ std::optional<std::string> SaveKeyFileText(const fs::path& keyFile, const std::s
     return std::nullopt;
 }
 
+void RemoveDeadSaveTemporaries(const fs::path& keyFile) {
+    std::string why;
+    if (const std::optional<fs::path> target = savedFile(keyFile, &why))
+        removeDeadTemporaries(*target);
+}
+
 SaveRestartContext SaveContextOf(const TForm1& form1) {
     const TextPathResult file = ResolveTextPath(form1.KeyFilePath, StartDirectory());
     const TextPathResult dir = ExactTextPath(form1.WorkDir, StartDirectory());
@@ -257,28 +285,25 @@ SaveRestartContext SaveContextOf(const TForm1& form1) {
 
 std::optional<std::string> SaveTextAndRestart(const SaveRestartContext& context,
                                               const std::string& memoText) {
-    if (!memoText.empty()) {
-        if (std::optional<std::string> refused = KeyFileTextRefusal(memoText))
-            return refused;
-        // Known before the scripts are told to quit: they keep running when nothing will
-        // restart them.
-        std::string why;
-        const std::optional<fs::path> target = savedFile(context.keyFilePath, &why);
-        if (!target)
-            return why;
-        if (std::optional<std::string> refused = keyFileWriteRefusal(*target))
-            return refused;
-    }
+    // An empty text is refused here too: a restart follows only a save that happened.
+    if (std::optional<std::string> refused = KeyFileTextRefusal(memoText))
+        return refused;
+    // Known before the scripts are told to quit: they keep running when nothing will restart
+    // them.
+    std::string why;
+    const std::optional<fs::path> target = savedFile(context.keyFilePath, &why);
+    if (!target)
+        return why;
+    if (std::optional<std::string> refused = keyFileWriteRefusal(*target))
+        return refused;
     try {
         sendSettingKeys(context.keySetName, "AutohotkeySuspend");
         sendSettingKeys(context.keySetName, "QuitAutohotkeySendkey");
     } catch (const std::exception& e) {
         return std::string("error, the scripts could not be told: ") + e.what();
     }
-    if (!memoText.empty()) {
-        if (std::optional<std::string> failed = SaveKeyFileText(context.keyFilePath, memoText))
-            return failed;
-    }
+    if (std::optional<std::string> failed = SaveKeyFileText(context.keyFilePath, memoText))
+        return failed;
     try {
         // The quit keys went out above; a second round would land in the user's window.
         StartRestartScript(context.place);
@@ -329,6 +354,18 @@ bool SaveAndRestart(const TForm1& form1, TForm7& editor) {
 
 bool SaveAndRestart(const SaveRestartContext& context, TForm7& editor) {
     return SaveAndRestart(context, editor.Memo1->Text());
+}
+
+bool SaveDesignAndRestart(const SaveRestartContext& context, TForm3& design, TForm7& editor,
+                          const scene::Camera& camera, const ScreenInfo& screen) {
+    if (!editor.Memo1->Text().empty())
+        return SaveAndRestart(context, editor);
+    if (std::optional<std::string> failed =
+            ReloadSaveAndRestart(context, design, editor, camera, screen)) {
+        ShowMessage(ProgramCaption(), *failed);
+        return false;
+    }
+    return true;
 }
 
 bool CreateNewKeys(const SaveRestartContext& context, TForm3& design, TForm7& editor,

@@ -27,6 +27,13 @@ struct ScreenInfo;
 std::optional<std::string> SaveKeyFileText(const std::filesystem::path& path,
                                            const std::string& text);
 
+// A save killed half way leaves its temporary file "<key file>.saving-<pid>" beside the file it
+// replaces. Removes those whose process is gone: only a regular file of the user's, named
+// exactly so (the key file's name, ".saving-" and a process id as a process writes it), whose
+// process is not running (one still running may be saving now). Start-up and every save call
+// it; nothing is reported.
+void RemoveDeadSaveTemporaries(const std::filesystem::path& keyFile);
+
 // The save's check: why the restart would refuse `text` as its key file ("error, not saved:
 // ..."), or nothing. Text it would refuse is not saved, so that a slip in an editor never
 // leaves a key set that cannot start.
@@ -46,13 +53,13 @@ struct SaveRestartContext {
 // names no usable place.
 SaveRestartContext SaveContextOf(const TForm1& form1);
 
-// "Save and Restart prog" without a message: refuses a text that start-up would refuse (see
-// SaveRefusal) and a key file the user may not write before anything else; then sends the
-// scripts' suspend hotkey and their quit hotkey (once), saves `memoText` when it is not empty
-// (every line followed by CR LF, as the memo gives it), then starts the restart script; the
-// program ends through the quit value the script sets. Returns the message to show when it
-// stopped ("error, ..."): a failed save or start starts nothing after it. Nothing: the
-// restart was started.
+// Saving a text and restarting, without a message: refuses a text that start-up would refuse
+// (KeyFileTextRefusal; an empty text among them) and a key file the user may not write before
+// anything else; then sends the scripts' suspend hotkey and their quit hotkey (once), saves
+// `memoText` (every line followed by CR LF, as the memo gives it), then starts the restart
+// script; the program ends through the quit value the script sets. Returns the message to show
+// when it stopped ("error, ..."): a refused or failed save or start starts nothing after it,
+// so a restart never follows a save that did not happen. Nothing: the restart was started.
 std::optional<std::string> SaveTextAndRestart(const SaveRestartContext& context,
                                               const std::string& memoText);
 
@@ -73,11 +80,19 @@ std::optional<std::string> ReloadSaveAndRestart(const TForm1& form1, TForm3& des
 // SaveTextAndRestart, showing its message. Returns whether the restart was started.
 bool SaveAndRestart(const SaveRestartContext& context, const std::string& memoText);
 
-// `TForm3.Button2Click`: SaveAndRestart with the text editor's memo.
+// SaveAndRestart with the text editor's memo.
 bool SaveAndRestart(const SaveRestartContext& context, TForm7& editor);
 // The same on the running key set (SaveContextOf); a context that cannot be made shows its
 // message and nothing is saved.
 bool SaveAndRestart(const TForm1& form1, TForm7& editor);
+
+// `TForm3.Button2Click`: "Save and Restart prog". The text editor's memo is saved and the
+// program restarted (SaveAndRestart); an empty memo ("Reload" not pressed, or the text cleared)
+// is first filled as "Reload" fills it (ReloadSaveAndRestart), so that the design work of the
+// running key set is saved rather than thrown away by a restart on the old file. Shows the
+// message of a step that stopped it; returns whether the restart was started.
+bool SaveDesignAndRestart(const SaveRestartContext& context, TForm3& design, TForm7& editor,
+                          const scene::Camera& camera, const ScreenInfo& screen);
 
 // `TForm3.Button11Click`: "Create new Quibs" – copies, regenerate, save and restart, showing
 // the message of a step that stopped it. A range the writer would refuse stops the chain

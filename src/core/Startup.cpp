@@ -5,6 +5,7 @@
 #include "core/KeyFileHeader.h"
 #include "core/KeyFileReader.h"
 #include "core/KeyFileText.h"
+#include "core/KeySave.h"
 #include "core/KeyScene.h"
 #include "core/KeySounds.h"
 #include "core/KeyTable.h"
@@ -104,6 +105,11 @@ void loadKeyFile(TForm1& form, MainScene& scene, const StartupLinks& links) {
         if (tagLine.substr(0, 2) != "qb")
             throw StartupAbort{MsgNotATolvaneProg, 0,
                                keyFileLine(form, 0) + " reads " + inQuotes(tagLine)};
+        // A save killed half way left its temporary file beside the key file: it goes now,
+        // not only at the next save.
+        if (const TextPathResult file = ResolveTextPath(form.KeyFilePath, StartDirectory());
+            file.ok())
+            RemoveDeadSaveTemporaries(file.path);
         // Nothing of the window shows before the deferred start gives it its box.
         form.setGeometry(0, 0, 0, 0);
         form.ShowOBJTimer1->SetInterval(200);

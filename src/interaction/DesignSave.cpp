@@ -28,9 +28,9 @@ void DesignReload(TForm3& form3, const DesignSaveLinks& links) {
     KeyFileWriter(form3, *links.editor, *links.camera, links.screen);
 }
 
-void DesignSaveAndRestart(TForm3&, const DesignSaveLinks& links) {
+void DesignSaveAndRestart(TForm3& form3, const DesignSaveLinks& links) {
     if (const std::optional<SaveRestartContext> context = contextOf(links))
-        SaveAndRestart(*context, *links.editor);
+        SaveDesignAndRestart(*context, form3, *links.editor, *links.camera, links.screen);
 }
 
 void DesignCreateNewKeys(TForm3& form3, const DesignSaveLinks& links) {

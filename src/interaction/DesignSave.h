@@ -1,7 +1,8 @@
 #pragma once
 // The design window's way to the key file: "Reload" regenerates the key-file text into the
-// text editor, "Save and Restart prog" saves what the editor holds and restarts, and "Create
-// new Quibs" appends copies of the key range and does both. Each stop is told in a message.
+// text editor, "Save and Restart prog" saves what the editor holds (with an empty editor, what
+// "Reload" would put there) and restarts, and "Create new Quibs" appends copies of the key range
+// and does both. Each stop is told in a message.
 #include "core/KeySave.h"
 #include "core/Settings.h"
 

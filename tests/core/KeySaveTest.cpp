@@ -1,6 +1,6 @@
 // Saving the key file: the file is replaced whole, the previous one kept as ".bak"; a save
 // that cannot be written leaves the old file as it was and says so; save and restart saves
-// what the memo holds and leaves the file alone for an empty memo.
+// what the memo holds and refuses an empty memo, which is no key file, without a restart.
 #include "core/KeySave.h"
 #include "core/FieldList.h"
 #include "core/RegistryDefaults.h"
@@ -129,6 +129,7 @@ TEST(KeySave, FailedSaveLeavesTheOldFile) {
         std::string why;  // the reason after the file's name
         bool scriptsTold; // the quit keys went out before the save failed
         std::string text = KeyText();
+        bool namesTemporary = false; // the message names the temporary file, not the key file
     };
     const std::vector<Case> cases = {
         {"a key file without write permission (0444)", [&] { fs::permissions(file, readOnly); },
@@ -138,8 +139,13 @@ TEST(KeySave, FailedSaveLeavesTheOldFile) {
          [&] { fs::permissions(folder, readOnlyFolder); },
          [&] { fs::permissions(folder, fs::perms::owner_all); },
          "its folder " + folder.string() + " " + refused, false},
-        {"the temporary name taken", [&] { fs::create_directories(temp / "in use"); },
-         [&] { fs::remove_all(temp); }, "File exists", true},
+        {"the temporary name taken (by a folder, which stays)",
+         [&] { fs::create_directories(temp / "in use"); },
+         [&] {
+             EXPECT_TRUE(fs::exists(temp / "in use"));
+             fs::remove_all(temp);
+         },
+         "File exists", true, KeyText(), true},
         {"a full disk (the file size limit reached)", [&] { limit.emplace(16 * 1024); },
          [&] { limit.reset(); }, "File too large", true, KeyText(std::string(64 * 1024, 'n'))},
     };
@@ -152,7 +158,10 @@ TEST(KeySave, FailedSaveLeavesTheOldFile) {
         const std::optional<std::string> failed = SaveTextAndRestart(context, c.text);
         c.unblock();
         ASSERT_TRUE(failed);
-        const std::string named = "error, the key file could not be saved: " + file.string() + ": ";
+        const std::string named =
+            c.namesTemporary ? "error, the key file could not be saved: its temporary file " +
+                                   temp.string() + " cannot be made: "
+                             : "error, the key file could not be saved: " + file.string() + ": ";
         EXPECT_EQ(failed->substr(0, named.size()), named) << *failed;
         EXPECT_NE(failed->find(c.why, named.size()), std::string::npos) << *failed;
         EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n");
@@ -170,10 +179,13 @@ TEST(KeySave, SaveAndRestart) {
     std::ofstream(file, std::ios::binary) << "old\r\n";
     SaveRestartContext context{"Keys", file, {place.workDir, "/bin/true"}};
 
-    // An empty memo restarts with the file unchanged.
-    EXPECT_TRUE(SaveAndRestart(context, std::string()));
+    // An empty memo is no key file: it is refused, the file stays and nothing restarts (the
+    // design window's button fills an empty memo as "Reload" does before it saves).
+    EXPECT_FALSE(SaveAndRestart(context, std::string()));
     EXPECT_EQ(TempPlace::ReadBytes(file), "old\r\n");
-    EXPECT_TRUE(place.messages.empty());
+    ASSERT_EQ(place.messages.size(), 1u);
+    EXPECT_EQ(place.messages[0].second.rfind("error, not saved: ", 0), 0u);
+    place.messages.clear();
 
     EXPECT_TRUE(SaveAndRestart(context, KeyText("typed \xE9")));
     EXPECT_EQ(TempPlace::ReadBytes(file), KeyText("typed \xE9"));

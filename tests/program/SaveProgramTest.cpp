@@ -1,7 +1,9 @@
 // Design work saved from the real program under its own X server and window manager: a key
 // moved by a script's command and another by Range Set, "Reload" and "Save and Restart prog"
 // put both places into the key file, keep the previous file, start the restart script, and the
-// saved key set starts again; "Create new Quibs" appends copies of a key range.
+// saved key set starts again; "Create new Quibs" appends copies of a key range. A key dragged
+// and saved without "Reload" is saved too; a save that is refused says what is in the way and
+// restarts nothing; the temporary files of saves that were killed go at the next start.
 #include "e2e_support/Hive.h"
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
@@ -9,6 +11,9 @@
 #include "support/Xdotool.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -196,6 +201,161 @@ TEST(SaveInTheProgram, CreateNewQuibsAppendsCopiesOfTheRange) {
     EXPECT_EQ(fields[3], fields[1]);
     EXPECT_EQ(fields[4], fields[0]);
     EXPECT_EQ(fields[5], fields[1]);
+}
+
+// The main window's picture, and where a key of `colour` is drawn in it, on the screen.
+std::optional<QPoint> KeyOnScreen(const XWindow& window, const QColor& colour) {
+    const std::optional<QPoint> at = CentreOf(CaptureWindow(window), colour);
+    if (!at)
+        return std::nullopt;
+    return QPoint(window.x + at->x(), window.y + at->y());
+}
+
+// A user's drag with the left button, in small steps as a hand moves.
+void Drag(const QPoint& from, int dx) {
+    test::Xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+    test::Xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 10; ++i)
+        test::Xdotool({"mousemove", "--sync", QString::number(from.x() + dx * i / 10),
+                       QString::number(from.y())});
+    test::Xdotool({"mouseup", "1"});
+}
+
+// The design work is saved by "Save and Restart prog" alone: with the editor still empty the
+// key file is regenerated as "Reload" would, saved (the previous file kept), then restarted.
+TEST(SaveInTheProgram, SaveWithoutReloadKeepsADraggedKey) {
+    KeySetFixture f("Drag Keys");
+    Prepare(f);
+    const std::string before = ReadBytes(f.KeyFilePath());
+    ProgramRun run(f);
+    DesignWindowUser user(run);
+    ASSERT_TRUE(StartDesignMode(f, run, user, 0)) << run.Stderr();
+    const std::optional<XWindow> window = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(window);
+    // The mode "x": a drag moves the pressed key along x, a pixel of the drag a unit of the key
+    // file (seen in perspective, the key moves less on the screen).
+    ASSERT_TRUE(user.Click(kModeXX, kModeXY));
+    std::optional<QPoint> red;
+    ASSERT_TRUE(run.WaitFor([&] { return (red = KeyOnScreen(*window, Qt::red)).has_value(); }));
+    Drag(*red, 60);
+    ASSERT_TRUE(run.WaitFor([&] {
+        const std::optional<QPoint> now = KeyOnScreen(*window, Qt::red);
+        return now && now->x() > red->x() + 10;
+    })) << "the key did not follow the drag";
+    ASSERT_TRUE(user.Click(kSaveX, kSaveY));
+
+    ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 2; }, 15s)) << run.Stderr();
+    EXPECT_EQ(fs::path(f.Starts().back().argv.back()).filename(), "restart.ahk");
+    EXPECT_TRUE(f.Messages().empty()) << MessagesOf(f);
+    const std::string saved = ReadBytes(f.KeyFilePath());
+    const std::vector<std::string> fields = FieldsLines(saved);
+    ASSERT_EQ(fields.size(), 2u) << saved;
+    EXPECT_EQ(fields[0].substr(0, 6), "a,-40,") << fields[0];
+    EXPECT_EQ(fields[1].substr(0, 6), "a,100,") << fields[1];
+    fs::path backup = f.KeyFilePath();
+    backup += ".bak";
+    EXPECT_EQ(ReadBytes(backup), before);
+}
+
+// A save whose temporary file's name is taken (here by a folder of the user's) is refused with
+// a message that names what is in the way; the key file, the folder and the running program
+// stay, and no restart follows, also when the save first filled the empty editor.
+TEST(SaveInTheProgram, RefusedSaveNamesWhatIsInTheWayAndStays) {
+    struct Case {
+        const char* what;
+        bool reload; // "Reload" before "Save and Restart prog"
+    };
+    const Case cases[] = {
+        {"after Reload", true},
+        {"without Reload: the editor is filled first", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeySetFixture f("Keys");
+        Prepare(f);
+        const std::string before = ReadBytes(f.KeyFilePath());
+        ProgramRun run(f);
+        DesignWindowUser user(run);
+        ASSERT_TRUE(StartDesignMode(f, run, user, 0)) << run.Stderr();
+        fs::path inTheWay = f.KeyFilePath();
+        inTheWay += ".saving-" + std::to_string(run.Pid());
+        fs::create_directories(inTheWay / "in use");
+
+        if (c.reload) {
+            ASSERT_TRUE(user.Click(kReloadX, kReloadY));
+        }
+        ASSERT_TRUE(user.Click(kSaveX, kSaveY));
+        if (!run.WaitFor([&] { return !f.Messages().empty(); }, 15s)) {
+            ADD_FAILURE() << "no message; interpreter starts: " << f.Starts().size();
+            continue;
+        }
+        const std::string text = f.Messages()[0].text;
+        EXPECT_EQ(text.rfind("error, the key file could not be saved: ", 0), 0u) << text;
+        EXPECT_NE(text.find(inTheWay.string() + " cannot be made: File exists"), std::string::npos)
+            << text;
+        EXPECT_TRUE(run.Running());
+        EXPECT_EQ(f.Starts().size(), 1u);
+        EXPECT_EQ(ReadBytes(f.KeyFilePath()), before);
+        EXPECT_TRUE(fs::exists(inTheWay / "in use"));
+    }
+}
+
+// The process ids of processes that have ended.
+std::vector<pid_t> EndedProcesses(int count) {
+    std::vector<pid_t> ended;
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        ended.push_back(child);
+    }
+    return ended;
+}
+
+// A save killed half way left "<key file>.saving-<pid>": the next start removes it when its
+// process is gone, and nothing else.
+TEST(SaveInTheProgram, StartRemovesTheTemporaryFilesOfKilledSaves) {
+    KeySetFixture f("Keys");
+    Prepare(f);
+    const std::vector<pid_t> ended = EndedProcesses(3);
+    const std::string prefix = f.Name() + ".txt.saving-";
+    enum Kind { File, Folder, Link };
+    struct Case {
+        const char* what;
+        std::string name;
+        Kind kind;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a save's temporary file whose process has ended", prefix + std::to_string(ended[0]), File,
+         true},
+        {"one whose process runs (it may be saving now)", prefix + std::to_string(::getpid()), File,
+         false},
+        {"a leading zero: no name a process writes", prefix + "0" + std::to_string(ended[0]), File,
+         false},
+        {"more after the number", prefix + std::to_string(ended[0]) + ".txt", File, false},
+        {"no number", prefix, File, false},
+        {"another key file's", "Other.txt.saving-" + std::to_string(ended[0]), File, false},
+        {"a folder of that name", prefix + std::to_string(ended[1]), Folder, false},
+        {"a link of that name", prefix + std::to_string(ended[2]), Link, false},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = f.SetDir() / c.name;
+        if (c.kind == Folder)
+            fs::create_directories(path);
+        else if (c.kind == Link)
+            fs::create_symlink(f.KeyFilePath(), path);
+        else
+            std::ofstream(path) << "half a key file";
+    }
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 1; })) << run.Stderr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(!fs::exists(fs::symlink_status(f.SetDir() / c.name)), c.removed);
+    }
+    EXPECT_TRUE(f.Messages().empty()) << MessagesOf(f);
 }
 
 } // namespace
