@@ -9,9 +9,12 @@ namespace tolvane {
 
 using namespace forms;
 
+// Transparent for input (on X11 an empty input shape): the popup lies just below the pointer,
+// over the next keys, and a pointer that jumps onto it (a tap on a touch screen, a tablet, a
+// tool) must still point at the key under it, and every click reach that key.
 TForm8::TForm8(QWidget* parent)
     : ui::Form(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus) {
+                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(TahomaFont(11, true));
     ui::SetColor(this, Qt::yellow);

@@ -1,8 +1,9 @@
 #pragma once
 // The key-hint popup's layout: a small yellow, translucent window whose memo shows the hint
 // of the key under the pointer. Created hidden and empty; it shows without taking the
-// keyboard focus and stays on top. It is on the screen only while it has a text to show:
-// shown while empty, it waits, and comes up as soon as its memo gets a text.
+// keyboard focus and stays on top, and it never takes the pointer or a click: they belong to the
+// window under it. It is on the screen only while it has a text to show: shown while empty, it
+// waits, and comes up as soon as its memo gets a text.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 

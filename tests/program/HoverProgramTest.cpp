@@ -1,7 +1,8 @@
 // The real program under its own X server: the pointer resting on a key brings up the yellow
 // hint popup just below the pointer, where the view's pointer moves placed it; pointer moves
 // over a window whose boxes share an edge leave auto-hide off; a pointer another program
-// warped, which no input event reports, reaches the scripts within a tick.
+// warped, which no input event reports, reaches the scripts within a tick; a click on the hint
+// reaches the key under it.
 #include "e2e_support/Hive.h"
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
@@ -77,6 +78,60 @@ TEST(HoverProgram, ThePointerOnAKeyBringsUpTheHintBelowIt) {
     })) << "the popup's top left is 20 pixels below the pointer";
     EXPECT_LT(ShareOf(CaptureScreen(pointer.x() + 2, pointer.y() + 2, 60, 14), yellow, 40), 0.1)
         << "nothing yellow above that";
+    EXPECT_TRUE(f.Messages().empty());
+}
+
+TEST(HoverProgram, AClickOnTheHintReachesTheKeyUnderIt) {
+    KeySetFixture f("Hint Taps");
+    f.keys.Setting(23, "1"); // ShowHint
+    OneRedKeyAtTheTopLeft(f);
+    // Red above blue, edge to edge: the hint below a pointer near red's lower edge lies on blue.
+    f.keys.keys[0].y = "50";
+    f.keys.keys[0].width = "500";
+    f.keys.keys[0].script = {"; key one"};
+    KeySpec blue;
+    blue.picture = "1 pictures\\blue.png";
+    blue.y = "-50";
+    blue.width = "500";
+    blue.script = {"; key two"};
+    f.keys.keys.push_back(blue);
+    f.Write();
+
+    ProgramRun run(f);
+    ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 1; })); // the start script
+    const auto window = run.WaitForWindow(f.Caption());
+    ASSERT_TRUE(window);
+    std::optional<QPoint> red, blueAt;
+    ASSERT_TRUE(run.WaitFor([&] {
+        const QImage shot = CaptureWindow(*window);
+        red = CentreOf(shot, PictureColour("red.png"));
+        blueAt = CentreOf(shot, PictureColour("blue.png"));
+        return red && blueAt;
+    })) << "both keys are drawn";
+    const QPoint origin(window->x, window->y);
+    const int edge = (red->y() + blueAt->y()) / 2; // where red ends and blue begins
+    const QPoint pointer = origin + QPoint(red->x(), edge - 6);
+    // On the hint's strip (20 to 40 pixels below the pointer, 260 wide), past its text, over
+    // the blue key.
+    const QPoint onStrip = pointer + QPoint(60, 30);
+    ASSERT_TRUE(
+        Near(PixelAt(CaptureWindow(*window), onStrip.x() - origin.x(), onStrip.y() - origin.y()),
+             PictureColour("blue.png"), 30))
+        << "the blue key is under the strip";
+
+    ASSERT_TRUE(MovePointerTo(pointer.x() - 3, pointer.y()));
+    ASSERT_TRUE(MovePointerTo(pointer.x(), pointer.y()));
+    ASSERT_TRUE(run.WaitFor([&] {
+        return ShareOf(CaptureScreen(onStrip.x() - 10, onStrip.y() - 5, 20, 10),
+                       QColor(255, 255, 0), 60) > 0.9;
+    })) << "the hint shows over the blue key";
+
+    // The pointer jumps onto the strip, as a tap on a touch screen puts it, and clicks there.
+    ASSERT_TRUE(ClickAt(onStrip.x(), onStrip.y()));
+    ASSERT_TRUE(run.WaitFor([&] { return f.Starts().size() == 2; })) << "the click reached a key";
+    const StartRecord key = f.Starts()[1];
+    ASSERT_EQ(key.argv.size(), 2u);
+    EXPECT_EQ(key.argv[1], (f.WorkDir() / "key2.ahk").string()) << "the blue key's script";
     EXPECT_TRUE(f.Messages().empty());
 }
 
