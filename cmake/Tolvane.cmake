@@ -1,7 +1,7 @@
 # Shared build helpers.
 
-# The warning flags of our own targets (third-party code keeps its own). A warning fails the
-# build, so that none creeps in unnoticed.
+# The warning flags of our own targets (third-party code keeps its own). With TOLVANE_WERROR (the
+# project's own builds) a warning fails the build, so that none creeps in unnoticed.
 set(TOLVANE_WARNINGS -Wall -Wextra)
 if(TOLVANE_WERROR)
   list(APPEND TOLVANE_WARNINGS -Werror)

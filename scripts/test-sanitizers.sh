@@ -8,7 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVANE_ASAN_BUILD_DIR:-$root/build-asan}
 jobs=${JOBS:-$(nproc)}
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_SANITIZE=ON >/dev/null
+echo "Configuring the sanitizer build in $build (cmake)"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_SANITIZE=ON \
+  -DTOLVANE_WERROR=ON
 cmake --build "$build" -j"$jobs"
 
 # Leaks inside the libraries we use (Qt, Mesa, fontconfig, OpenAL) are theirs to mend; the

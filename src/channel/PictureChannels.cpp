@@ -66,7 +66,7 @@ std::string PictureChannelKey(const std::string& keySetKey, int channel) {
     checkChannel(channel);
     std::string key = keySetKey + "\\LoadMultiPicture";
     if (channel > 1)
-        key += "\\" + std::to_string(channel);
+        key.append("\\").append(std::to_string(channel));
     return key;
 }
 

@@ -69,9 +69,9 @@ public:
             "error, the new key set was not made: " + step + ": " + path.string() + ": " + reason;
         std::error_code ec;
         if (madeDir_ && !RemoveMadeTree(dir_))
-            message += "\n" + dir_.string() + " could not be removed again";
+            message.append("\n").append(dir_.string()).append(" could not be removed again");
         if (madeKeyFile_ && !fs::remove(keyFile_, ec) && fs::exists(keyFile_))
-            message += "\n" + keyFile_.string() + " could not be removed again";
+            message.append("\n").append(keyFile_.string()).append(" could not be removed again");
         return message;
     }
 

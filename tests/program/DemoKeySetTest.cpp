@@ -41,7 +41,7 @@ std::vector<std::string> Values(const std::string& line) {
     for (char c : line) {
         if (c == ',' || c == ';') {
             v.push_back(t);
-            t = c == ';' ? ";" : "";
+            t.assign(c == ';' ? 1 : 0, ';');
         } else {
             t += c;
         }

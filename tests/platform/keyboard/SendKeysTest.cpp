@@ -30,7 +30,7 @@ std::string keyName(uint8_t vk) {
         return it->second;
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
         return std::string(1, static_cast<char>(vk));
-    return "#" + std::to_string(vk);
+    return std::string("#").append(std::to_string(vk));
 }
 
 // "+Q" key-down, "-Q" key-up, "*" the extended-key flag, "NumLock~" a Num Lock flip.

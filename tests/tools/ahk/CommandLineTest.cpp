@@ -305,14 +305,15 @@ TEST_F(CommandLineTest, DwordTextIsReadAlikeByTheInterpreterAndTheRegistryTool) 
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        const std::string name = "v" + std::to_string(i);
+        const std::string name = std::string("v").append(std::to_string(i));
 
         RegValue v;
         const bool ahkStored = RegQueryValue("ahk", name, v, HKEY_CURRENT_USER);
         EXPECT_EQ(ahkStored ? std::optional<uint32_t>(v.dword) : std::nullopt, c.stored)
             << "tolvane-ahk";
-        EXPECT_EQ(RegReadString("ahk", "e" + std::to_string(i), HKEY_CURRENT_USER),
-                  c.stored ? "0" : "1")
+        EXPECT_EQ(
+            RegReadString("ahk", std::string("e").append(std::to_string(i)), HKEY_CURRENT_USER),
+            c.stored ? "0" : "1")
             << "tolvane-ahk's ErrorLevel";
         if (!c.stored) {
             EXPECT_NE(ahkErr.find("\"" + c.text + "\""), std::string::npos) << ahkErr;
