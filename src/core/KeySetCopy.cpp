@@ -98,7 +98,7 @@ std::optional<std::string> CopyIntoFolder(const fs::path& source, const fs::path
         return refused;
     if (check)
         if (std::optional<std::string> refused = check(read.bytes))
-            return refused;
+            return source.string() + " " + *refused;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         if (fs::exists(fs::symlink_status(folder, ec)))

@@ -25,7 +25,8 @@ std::optional<std::string> CheckKeySetFileName(const std::string& name);
 // The text after the last "/" of a path as the file system spells it.
 std::string ChosenFileName(const std::string& path);
 
-// Looks at the bytes of a file before it is copied: why it is refused, or nullopt.
+// Looks at the bytes of a file before it is copied: why it is refused, said of the file ("is no
+// picture ..."), which the refusal names before it; or nullopt.
 using CopyCheck = std::function<std::optional<std::string>(const std::string& bytes)>;
 
 // Copies the regular file `source` into `folder` as `name`, replacing a file of that name.

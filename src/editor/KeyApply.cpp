@@ -285,8 +285,10 @@ bool applyMesh(CommandEditor& ed, int k) {
             error = "cannot load " + path.path.string();
     }
     if (!error.empty()) {
+        // What the key keeps goes on a line of its own: the reason may end in a full stop of
+        // its own (the mesh importer's do).
         ShowMessage(ProgramCaption(),
-                    std::string(MsgMesh) + "\n" + error + "; the key keeps " +
+                    std::string(MsgMesh) + "\n" + error + "\nthe key keeps " +
                         (KeyFields(k, ColShapeParam2).Text().empty()
                              ? std::string("no mesh")
                              : "the mesh " + KeyFields(k, ColShapeParam2).Text()));
@@ -381,7 +383,7 @@ bool applyEditor(CommandEditor& ed) {
 
     if (pictureError)
         ShowMessage(ProgramCaption(), std::string(MsgPicture) + "\n" + *pictureError +
-                                          "; the key keeps its picture, its other values are set");
+                                          "\nthe key keeps its picture, its other values are set");
     return complete;
 }
 

@@ -99,7 +99,7 @@ namespace detail {
 
 std::optional<std::string> PictureCopyCheck(const std::string& bytes) {
     if (scene::DecodePicture(bytes).isNull())
-        return std::string("the file is no picture that can be shown");
+        return std::string("is no picture that can be shown");
     return std::nullopt;
 }
 

@@ -54,6 +54,10 @@ TEST_F(CommandEditorTest, AMeshThatDoesNotLoadKeepsTheKeysMesh) {
         ASSERT_EQ(Firsts(), std::vector<std::string>{"error, 3ds file"}) << c.what;
         EXPECT_NE(messages[0].text.find(c.named), std::string::npos) << c.what << messages[0].text;
         EXPECT_EQ(messages[0].text.find("magic"), std::string::npos) << c.what << messages[0].text;
+        // The reason's own full stop is not run into what the key keeps.
+        EXPECT_EQ(messages[0].text.find(".;"), std::string::npos) << c.what << messages[0].text;
+        EXPECT_TRUE(messages[0].text.ends_with("\nthe key keeps the mesh meshes\\thing.3ds"))
+            << c.what << messages[0].text;
         EXPECT_EQ(KeyFields(6, ColShapeParam2).Text(), "meshes\\thing.3ds") << c.what;
         EXPECT_EQ(form->Label21->Caption(), "meshes\\thing.3ds") << c.what;
     }
@@ -313,7 +317,8 @@ TEST_F(CommandEditorTest, PickedFilesComeInOnlyWhenTheKeyCanUseThem) {
         const char* what;
     } cases[] = {
         {(art / "broken.png").string(), &TForm10::Button1, "error, can not find picture file",
-         "no picture", "1 pictures\\red.png", "", "a picture that does not decode"},
+         (art / "broken.png").string() + " is no picture", "1 pictures\\red.png", "",
+         "a picture that does not decode, named"},
         {(art / "pipe.wav").string(), &TForm10::Button3, "error, can not find sound file",
          "not a regular file", "1 pictures\\red.png", "", "a sound that is a pipe"},
         {(art / "notes.wav").string(), &TForm10::Button3, "error, can not find sound file",
