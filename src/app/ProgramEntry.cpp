@@ -14,6 +14,7 @@
 #include "core/KeySave.h"
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
+#include "core/ProgramUsage.h"
 #include "core/RegistryDefaults.h"
 #include "core/Startup.h"
 #include "core/StartupTiming.h"
@@ -403,6 +404,11 @@ void forgetWindows() {
 int RunProgram(int argc, char** argv) {
     MarkProcessStart();
     (void)StartDirectory(); // taken before anything could change it
+    // Asked how to use it, the program says so and starts nothing (no display is needed).
+    if (argc > 1 && AsksForUsage(std::vector<std::string>(argv + 1, argv + argc))) {
+        std::fputs(UsageText(ProgramPath(argv[0] ? argv[0] : "")).c_str(), stdout);
+        return 0;
+    }
     QtEnvironment qtEnvironment;
     if (displayMissing())
         return 1;

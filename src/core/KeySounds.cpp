@@ -33,7 +33,7 @@ void UseKeySounds(KeyReaderContext& context, sound::SoundLibrary& library) {
         const sound::AddResult result =
             file ? shared->library.Add(std::move(*file)) : shared->library.Add(soundLine);
         if (result.status == sound::AddStatus::ReadFailed)
-            throw std::runtime_error("cannot read the sound file " + soundLine);
+            throw std::runtime_error("cannot read the sound file " + soundLine + ": " + result.why);
         return result.Ok();
     };
 }

@@ -344,8 +344,7 @@ void loadStartSound(MainScene& scene) {
             throw StartupAbort{MsgStartSound, StartupErrorPause,
                                file + " is missing or not a readable file"};
         if (!r.Ok())
-            throw StartupAbort{MsgSoundFile, StartupErrorPause,
-                               file + " is no sound this program plays"};
+            throw StartupAbort{MsgSoundFile, StartupErrorPause, file + ": " + r.why};
     } catch (const StartupAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -419,9 +418,13 @@ bool FormCreate(TForm1& form, MainScene& scene, const StartupLinks& links) {
         loadStartSound(scene);
         finish(form, scene, links, workDir);
     } catch (const StartupAbort& abort) {
-        // One line for the log, also when the screen stays silent.
+        // One line for the log, also when the screen stays silent: the box's message (which
+        // may be all it says, "error, drive C: is not mapped ...") and what to fix.
         std::ostringstream line;
-        line << "tolvane: start-up ended, pause " << abort.pause << " s: " << abort.detail;
+        line << "tolvane: start-up ended, pause " << abort.pause << " s: ";
+        if (abort.message)
+            line << *abort.message << (abort.detail.empty() ? "" : " -- ");
+        line << abort.detail;
         ReportOnStderr(line.str());
         sortFaults(faults);
         logFaults(faults, form.KeyFilePath);

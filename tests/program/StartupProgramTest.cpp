@@ -232,7 +232,9 @@ std::string FixNamed(const std::string& name) {
         {"KeyPictureOfAGigabyte", "blue.png"},
         {"MeshOfAGigabyte", "pyramid.3ds"},
         {"StartSoundIsAPipe", "intro.wav"},
-        {"StartSoundOfAGigabyte", "intro.wav"},
+        {"StartSoundOfAGigabyte", "intro.wav\": it is larger than 64 MB"},
+        {"KeySoundOfAGigabyte", "2 sounds\\click.wav: it is larger than 64 MB"},
+        {"WorkDirectoryOnAnUnmappedDrive", "line 9 of"},
         {"EmptyKeyFile", "Keys.txt\": the key file has no line 1"},
         {"WrongHeaderTag", "line 1 of"},
         {"MissingIdlePicture", "IdleShow.png"},
@@ -281,6 +283,10 @@ TEST_P(BrokenKeySet, EndsWithItsMessagePauseAndStatus) {
             EXPECT_EQ(messages[0].FirstLine(), *c.message);
         // Under the message, a line naming what to fix.
         EXPECT_NE(messages[0].Rest().find(FixNamed(c.name)), std::string::npos) << messages[0].text;
+        // The log line says both: the message may be all that tells what went wrong.
+        EXPECT_NE(run.Stderr().find(messages[0].FirstLine() + " -- "), std::string::npos)
+            << run.Stderr();
+        EXPECT_NE(run.Stderr().find(FixNamed(c.name)), std::string::npos) << run.Stderr();
     } else {
         EXPECT_TRUE(messages.empty());
     }
@@ -357,6 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"StartSoundOfAGigabyte",
                [](KeySetFixture& f) { MakeSparse(f.Asset("2 sounds\\intro.wav"), GB); },
                "error, in prog, or did not find sound file", 5},
+        Broken{"KeySoundOfAGigabyte",
+               [](KeySetFixture& f) { MakeSparse(f.Asset("2 sounds\\click.wav"), GB); },
+               "error, in prog, or did not find sound file", 5},
         Broken{"EmptyKeyFile", [](KeySetFixture& f) { f.WriteKeyFileText(""); }, "error, in prog.",
                5, false},
         Broken{"WrongHeaderTag",
@@ -428,6 +437,12 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"WorkDirectoryIsSomeoneElsesFolder",
                [](KeySetFixture& f) { WriteBytes(f.WorkDir() / "thesis.odt", "mine"); }, "error, ",
                5},
+        Broken{"WorkDirectoryOnAnUnmappedDrive",
+               [](KeySetFixture& f) {
+                   f.keys.header[8] = "C:\\Tolvane";
+                   f.WriteKeyFile();
+               },
+               "error, drive C: is not mapped (TOLVANE_DRIVE_C)", 5},
         Broken{"WorkDirectoryIsTheProgramItself",
                [](KeySetFixture& f) {
                    f.keys.header[8] = f.SetDir().string();
@@ -462,6 +477,51 @@ INSTANTIATE_TEST_SUITE_P(
                "name the folder that holds the work directory",
                5, true, "Tolvane Blank Line Test"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
+
+// Asked how to use it, the program prints its usage, naming the key file it reads, and ends
+// with status 0: no message box, nothing started, also where it could not start a key set.
+TEST(Startup, HelpPrintsTheUsageWithTheKeyFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        bool keyFile;
+        bool display;
+    } cases[] = {
+        {"--help", {"--help"}, true, true},
+        {"-h", {"-h"}, true, true},
+        {"after another argument", {"x", "--help"}, true, true},
+        {"no key file beside the program", {"--help"}, false, true},
+        {"no display", {"-h"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeySetFixture f("My Keys");
+        AddOneKeyOfEveryShape(f.keys);
+        f.Write();
+        if (!c.keyFile)
+            fs::remove(f.KeyFilePath());
+        RunSpec help;
+        help.argv = {f.ProgramPath().string()};
+        help.argv.insert(help.argv.end(), c.arguments.begin(), c.arguments.end());
+        help.startDir = f.StartDir();
+        help.env = f.Environment();
+        if (!c.display)
+            help.env.erase("DISPLAY");
+        help.outputDir = f.Root() / "run-help";
+        fs::create_directories(help.outputDir);
+        ProgramRun run(help);
+        ASSERT_TRUE(run.WaitForExit()) << run.Stderr();
+        ASSERT_TRUE(run.Exit()->exited);
+        EXPECT_EQ(run.Exit()->code, 0);
+        EXPECT_TRUE(run.Stdout().starts_with("usage: My Keys [--help]\n")) << run.Stdout();
+        EXPECT_NE(run.Stdout().find("\n  " + f.KeyFilePath().string() + "\n"), std::string::npos)
+            << run.Stdout();
+        EXPECT_EQ(run.Stderr(), "");
+        EXPECT_TRUE(f.Messages().empty());
+        EXPECT_TRUE(f.Starts().empty());
+        EXPECT_FALSE(fs::exists(f.WorkDir()));
+    }
+}
 
 // The home folder of the last case is left as it was.
 TEST(Startup, RefusedWorkDirectoryKeepsItsFiles) {

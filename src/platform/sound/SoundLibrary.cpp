@@ -69,6 +69,9 @@ SampleFile SoundLibrary::ReadFile(const PathResolver& resolver, const std::strin
         break;
     case FileReadStatus::TooLarge:
         out.status = AddStatus::ReadFailed;
+        out.why = "it is larger than " +
+                  std::to_string(KeySetFileLimit(KeySetFileKind::Sound) / (1024 * 1024)) +
+                  " MB, the most a sound file may hold";
         return out;
     case FileReadStatus::Missing:
     case FileReadStatus::NotAFile:
@@ -92,7 +95,7 @@ AddResult SoundLibrary::Add(const std::string& pathText) {
 
 AddResult SoundLibrary::Add(SampleFile file) {
     if (file.status != AddStatus::Added) {
-        return {file.status, 0};
+        return {file.status, 0, std::move(file.why)};
     }
     const auto last = lastAddedFrom_.find(file.pathText);
     const std::shared_ptr<const SampleBytes>* earlier =
@@ -103,7 +106,7 @@ AddResult SoundLibrary::Add(SampleFile file) {
         }
         samples_.push_back(samples_[last->second.id]);
         last->second.id = samples_.size() - 1;
-        return {AddStatus::Added, samples_.size() - 1};
+        return {AddStatus::Added, samples_.size() - 1, {}};
     }
     // A file written again with the same bytes still shares them.
     if (earlier && *earlier && **earlier == *file.data) {
@@ -111,7 +114,7 @@ AddResult SoundLibrary::Add(SampleFile file) {
     }
     samples_.push_back(Sample{SampleName(file.pathText), file.pathText, std::move(file.data)});
     lastAddedFrom_[file.pathText] = LastAdded{samples_.size() - 1, file.identity};
-    return {AddStatus::Added, samples_.size() - 1};
+    return {AddStatus::Added, samples_.size() - 1, {}};
 }
 
 AddResult SoundLibrary::AddOrReload(const std::string& pathText) {
@@ -123,10 +126,10 @@ AddResult SoundLibrary::AddOrReload(const std::string& pathText) {
     }
     SampleFile file = ReadFile(resolver_, pathText);
     if (file.status != AddStatus::Added) {
-        return {file.status, 0};
+        return {file.status, 0, std::move(file.why)};
     }
     same->data = std::move(file.data);
-    return {AddStatus::Added, static_cast<SampleId>(same - samples_.begin())};
+    return {AddStatus::Added, static_cast<SampleId>(same - samples_.begin()), {}};
 }
 
 std::optional<SampleId> SoundLibrary::Find(std::string_view name) const {

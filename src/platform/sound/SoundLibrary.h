@@ -42,6 +42,7 @@ enum class AddStatus {
 struct SampleFile {
     std::string pathText;
     AddStatus status = AddStatus::CannotOpen;
+    std::string why;       // when status == ReadFailed: the reason, for the user
     FileIdentity identity; // when status == Added
     // Null when the file was found to be the one read before for the same path text, unchanged
     // since: Add shares the bytes it holds from that read.
@@ -51,6 +52,7 @@ struct SampleFile {
 struct AddResult {
     AddStatus status = AddStatus::CannotOpen;
     SampleId id = 0; // valid when status == Added
+    std::string why; // when status == ReadFailed: the reason, for the user
     bool Ok() const { return status == AddStatus::Added; }
 };
 
