@@ -130,10 +130,27 @@ Command Parse(const std::vector<std::string>& args) {
         throw Failure{"ERROR: Missing key name after " + cmd.verb + "."};
     cmd.keyAsGiven = args[1];
     cmd.key = SubKeyOf(args[1]);
+    const auto isSwitch = [](const std::string& a) {
+        return a.size() >= 2 && (a[0] == '/' || a[0] == '-');
+    };
+    // Where the last key name or switch text began: a word after it is most likely the rest
+    // of that text, which held a blank and was not quoted.
+    size_t lastText = 1;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.size() < 2 || (a[0] != '/' && a[0] != '-'))
-            throw Failure{"ERROR: Invalid syntax: unexpected argument " + a + "."};
+        if (!isSwitch(a)) {
+            std::string line = "ERROR: Invalid syntax: unexpected argument " + a;
+            if (lastText == i - 1) {
+                std::string whole = args[lastText];
+                for (size_t j = i; j < args.size() && !isSwitch(args[j]); ++j)
+                    whole.append(" ").append(args[j]);
+                line.append(lastText == 1 ? " (a key name" : " (a text")
+                    .append(" with blanks goes in double quotes: \"")
+                    .append(whole)
+                    .append("\")");
+            }
+            throw Failure{line + "."};
+        }
         std::string name = AsciiLower(a.substr(1));
         auto sw = verb->second.find(name);
         if (sw == verb->second.end())
@@ -145,6 +162,7 @@ Command Parse(const std::vector<std::string>& args) {
             if (i + 1 >= args.size())
                 throw Failure{"ERROR: Invalid syntax: " + a + " needs an argument."};
             arg = args[++i];
+            lastText = i;
         }
         cmd.switches[name] = arg;
     }

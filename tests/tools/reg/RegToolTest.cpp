@@ -91,6 +91,21 @@ TEST_F(RegTool, QueryLayoutExitCodesAndErrors) {
         {{"add", "HKCU\\x", "/v", "a", "/v", "b"}, 1, "", "ERROR: Invalid syntax: /v is given"},
         {{"query", "HKCU\\x", "/d", "1"}, 1, "", "ERROR: Invalid syntax: /d is not"},
         {{"query", "HKCU\\x", "extra"}, 1, "", "ERROR: Invalid syntax: unexpected"},
+        // A key name or text with a blank, unquoted: the words after it say to quote it.
+        {{"add", "HKCU\\software\\qtolvane", "1.0\\My", "Set", "/v", "a"},
+         1,
+         "",
+         "ERROR: Invalid syntax: unexpected argument 1.0\\My (a key name with blanks goes in "
+         "double quotes: \"HKCU\\software\\qtolvane 1.0\\My Set\").\n"},
+        {{"add", "HKCU\\x", "/v", "a", "/d", "two", "words", "/f"},
+         1,
+         "",
+         "ERROR: Invalid syntax: unexpected argument words (a text with blanks goes in double "
+         "quotes: \"two words\").\n"},
+        {{"add", "HKCU\\x", "/f", "stray"},
+         1,
+         "",
+         "ERROR: Invalid syntax: unexpected argument stray.\n"},
         {{"copy", "HKCU\\x"}, 1, "", "ERROR: Invalid operation: copy"},
         {{"query"}, 1, "", "ERROR: Missing key name"},
         {{}, 1, "", "ERROR: Invalid syntax. Type \"tolvane-reg --help\" for usage.\n"},
