@@ -4,6 +4,7 @@
 #include "platform/registry/RegistryRoot.h"
 
 #include "KeyNames.h"
+#include "ScriptText.h"
 #include "SendSyntax.h"
 
 #include <cctype>
@@ -203,8 +204,6 @@ void checkWinTitle(int line, const std::string& title, bool groupAllowed) {
 
 std::vector<Token> lex(std::string_view text) {
     std::vector<Token> tokens;
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
     int lineNo = 0;
     bool inBlockComment = false;
     size_t pos = 0;
@@ -643,10 +642,15 @@ private:
 
 } // namespace
 
-ParseResult ParseScript(std::string_view text) {
+ParseResult ParseScript(std::string_view bytes) {
     ParseResult result;
+    const ScriptText text = ScriptTextFromBytes(bytes);
+    if (text.error) {
+        result.error = text.error;
+        return result;
+    }
     try {
-        result.program = Builder(lex(text)).build();
+        result.program = Builder(lex(text.text)).build();
     } catch (const Failure& f) {
         result.error = f.error;
     }

@@ -59,7 +59,8 @@ struct ParseResult {
 // counts twice); deeper is refused like any unsupported line.
 inline constexpr int MaxNesting = 256;
 
-ParseResult ParseScript(std::string_view text);
+// `bytes` as a script file holds them (ScriptText.h says how they are read).
+ParseResult ParseScript(std::string_view bytes);
 
 // The one-line report of a refused script, for stderr.
 std::string FormatParseError(const std::string& file, const ParseError& error);

@@ -213,6 +213,49 @@ TEST_F(CommandLineTest, OnlyARegularFileOfSensibleSizeIsAScript) {
     }
 }
 
+// A script is Latin-1, as the program's texts are, unless it begins with the UTF-8 byte-order
+// mark: then it is read as UTF-8, and what it shows and writes is the same Latin-1 text.
+TEST_F(CommandLineTest, AScriptWithTheUtf8MarkIsReadAsUtf8) {
+    const std::string mark = "\xEF\xBB\xBF";
+    // "Ünïcode" in Latin-1 and in UTF-8 ("c" written as \x63: a hex digit after \xEF).
+    const std::string latin1 = "\xDCn\xEF\x63ode";
+    const std::string utf8 = "\xC3\x9Cn\xC3\xAF\x63ode";
+    const auto showAndWrite = [](const std::string& text) {
+        return "RegWrite, REG_SZ, HKCU, software\\enc, v, " + text + "\r\nMsgBox, " + text + "\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string script;
+        int status;
+        std::string text; // shown and written; or the error line's end when status is 2
+    };
+    const Case cases[] = {
+        {"Latin-1, as the program writes scripts", showAndWrite(latin1), 0, latin1},
+        {"UTF-8 with the mark", mark + showAndWrite(utf8), 0, latin1},
+        {"UTF-8 without the mark: one byte, one character", showAndWrite(utf8), 0, utf8},
+        {"the mark, then a character Latin-1 lacks", mark + "; costs\nMsgBox, 5 \xE2\x82\xAC\n", 2,
+         ":2: error, a character outside Latin-1 (the program's texts are Latin-1): U+20AC\n"},
+        {"the mark, then Latin-1", mark + "MsgBox, " + latin1 + "\n", 2,
+         ":1: error, no UTF-8, although the script begins with the UTF-8 mark: byte 0xDC\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_ / "messages.txt");
+        RegDeleteKey("software\\enc", HKEY_CURRENT_USER);
+        const std::string script = write("enc.ahk", c.script);
+        std::string err;
+        ASSERT_EQ(runScript(script, &err), c.status) << err;
+        if (c.status == 2) {
+            EXPECT_EQ(err, script + c.text);
+            EXPECT_FALSE(fs::exists(dir_ / "messages.txt")) << "nothing ran";
+            continue;
+        }
+        EXPECT_EQ(ahktest::readFile((dir_ / "messages.txt").string()), "enc.ahk\t" + c.text + "\n");
+        RegReopen();
+        EXPECT_EQ(RegReadString("software\\enc", "v", HKEY_CURRENT_USER), c.text);
+    }
+}
+
 TEST_F(CommandLineTest, MessagesCarryTheScriptNameAndErrorLevelGoesOn) {
     std::string script = write("key3.ahk", "Run, /nonexistent/program\n"
                                            "MsgBox, started: %ErrorLevel%`, then on\n"
