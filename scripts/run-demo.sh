@@ -12,7 +12,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 bash "$root/scripts/install-deps.sh"
 build=${TOLVANE_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "Configuring the build in $build (cmake)"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"${JOBS:-$(nproc)}" \
   --target tolvane tolvane-reg tolvane-ahk tolvane_ahk_gui tolvane_ahk_desktop demo_assets
 demo=$root/run/demo
