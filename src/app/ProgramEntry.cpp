@@ -406,7 +406,8 @@ int RunProgram(int argc, char** argv) {
     (void)StartDirectory(); // taken before anything could change it
     // Asked how to use it, the program says so and starts nothing (no display is needed).
     if (argc > 1 && AsksForUsage(std::vector<std::string>(argv + 1, argv + argc))) {
-        std::fputs(UsageText(ProgramPath(argv[0] ? argv[0] : "")).c_str(), stdout);
+        // The program's path is outside text: its control characters reach no terminal raw.
+        std::fputs(ReportableText(UsageText(ProgramPath(argv[0] ? argv[0] : ""))).c_str(), stdout);
         return 0;
     }
     QtEnvironment qtEnvironment;
