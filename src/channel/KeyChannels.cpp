@@ -50,7 +50,8 @@ Cell cellFor(const std::string& text, double value) {
     return Cell(value);
 }
 
-struct Triple {
+// A command's three numbers (fields 3 to 5), converted.
+struct CommandNumbers {
     double v[3];
 };
 
@@ -60,9 +61,9 @@ class Operands {
 public:
     Operands(const CommandArgs& args, const NumberFormat& format, bool divided)
         : args_(args), format_(format), divided_(divided) {}
-    const Triple& Get() {
+    const CommandNumbers& Get() {
         if (!values_) {
-            Triple t{};
+            CommandNumbers t{};
             for (int i = 0; i < 3; ++i)
                 t.v[i] = divided_ ? SlotDividend(args_, 3 + i, format_)
                                   : SlotDecimal(args_, 3 + i, format_);
@@ -79,10 +80,10 @@ private:
     const CommandArgs& args_;
     const NumberFormat& format_;
     bool divided_;
-    std::optional<Triple> values_;
+    std::optional<CommandNumbers> values_;
 };
 
-float f(double v) {
+float toFloat(double v) {
     return static_cast<float>(v);
 }
 
@@ -169,37 +170,38 @@ void KeyCommandChannel::Carry(KeyCommand command, const CommandArgs& args) {
             o->SetVisible(command == KeyCommand::Show);
             break;
         case KeyCommand::Move: {
-            const Triple& p = operands.Get();
-            o->SetPosition(QVector3D(f(PositionFromField(p.v[0])), f(PositionFromField(p.v[1])),
-                                     f(PositionFromField(p.v[2]))));
+            const CommandNumbers& p = operands.Get();
+            o->SetPosition(QVector3D(toFloat(PositionFromField(p.v[0])),
+                                     toFloat(PositionFromField(p.v[1])),
+                                     toFloat(PositionFromField(p.v[2]))));
             operands.Store(key, ColPositionX);
             break;
         }
         case KeyCommand::Size: {
-            const Triple& s = operands.Get();
+            const CommandNumbers& s = operands.Get();
             if (target.kind == ShapePlane || target.kind == ShapeDisk) {
                 // Flat keys have no depth: the third number is their opacity, both faces.
-                o->SetScale(QVector3D(f(SizeFromField(target.kind, s.v[0])),
-                                      f(SizeFromField(target.kind, s.v[1])), o->Scale().z()));
+                o->SetScale(QVector3D(toFloat(SizeFromField(target.kind, s.v[0])),
+                                      toFloat(SizeFromField(target.kind, s.v[1])), o->Scale().z()));
                 scene::Material& m = o->GetMaterial();
-                m.SetFrontAlpha(f(s.v[2] / 255));
-                m.SetBackAlpha(f(s.v[2] / 255));
+                m.SetFrontAlpha(toFloat(s.v[2] / 255));
+                m.SetBackAlpha(toFloat(s.v[2] / 255));
             } else {
-                o->SetScale(QVector3D(f(SizeFromField(target.kind, s.v[0])),
-                                      f(SizeFromField(target.kind, s.v[1])),
-                                      f(SizeFromField(target.kind, s.v[2]))));
+                o->SetScale(QVector3D(toFloat(SizeFromField(target.kind, s.v[0])),
+                                      toFloat(SizeFromField(target.kind, s.v[1])),
+                                      toFloat(SizeFromField(target.kind, s.v[2]))));
             }
             operands.Store(key, ColKeyWidth);
             break;
         }
         case KeyCommand::Turn: {
-            const Triple& a = operands.Get();
+            const CommandNumbers& a = operands.Get();
             // Each angle turns about the object's current axes, so start from no rotation to
             // land on the same orientation whatever the key's earlier turns were.
             o->ResetRotations();
-            o->SetRollAngle(f(a.v[0]));
-            o->SetPitchAngle(f(a.v[1]));
-            o->SetTurnAngle(f(a.v[2]));
+            o->SetRollAngle(toFloat(a.v[0]));
+            o->SetPitchAngle(toFloat(a.v[1]));
+            o->SetTurnAngle(toFloat(a.v[2]));
             KeyFields(key, ColRollAngle) = Cell(static_cast<double>(o->RollAngle()));
             KeyFields(key, ColPitchAngle) = Cell(static_cast<double>(o->PitchAngle()));
             KeyFields(key, ColTurnAngle) = Cell(static_cast<double>(o->TurnAngle()));

@@ -96,10 +96,6 @@ public:
     // once the hive's watch ends, it never rests.
     void RestWhileStill(WindowActivity& activity, PollerSleep& sleep);
 
-    // The desktop's work area as last read: at installation, then whenever an expanded box
-    // arrives. A collapsed box's "bottom" uses it.
-    WorkArea& LastWorkArea() { return workArea_; }
-
 private:
     int32_t Read(const std::string& key, const std::string& name) const;
     std::string ReadText(const std::string& key, const std::string& name) const;
@@ -123,6 +119,8 @@ private:
     std::string maxKey_;
     std::string minKey_;
     std::string cursorKey_;
+    // The desktop's work area as last read: at installation, then whenever an expanded box
+    // arrives. A collapsed box's "bottom" uses it.
     WorkArea workArea_;
     // A restart runs once for each time "restart" turns 1: the value stays 1 until the main
     // window closes, and starting restart.ahk every 100 ms meanwhile would pile up restarts.

@@ -245,7 +245,8 @@ std::string RebuildFieldsLine(int k, const KeyReaderFields& reader) {
             KeyFields(k, ColShapeParam2) = Cell(reader.meshFile);
     }
 
-    int count = 19;
+    // The line ends with the shape's last field: its second parameter unless said below.
+    int lastField = ColShapeParam2;
     const char* comment = "";
     switch (shape) {
     case ShapePlane: {
@@ -260,13 +261,13 @@ std::string RebuildFieldsLine(int k, const KeyReaderFields& reader) {
         KeyFields(k, ColShapeParam2) = Cell(params[1]);
         KeyFields(k, ColShapeParam3) = Cell(params[2]);
         KeyFields(k, ColShapeParam4) = Cell(params[3]);
-        count = 21;
+        lastField = ColShapeParam4;
         comment = DiskComment;
         break;
     }
     case ShapeCube:
     case ShapeSphere:
-        count = 17;
+        lastField = ColPushShowgroup; // no parameters of their own
         break;
     case ShapeCylinder: {
         KeyFields(k, ColShapeParam1) = Cell(params[0]);
@@ -279,7 +280,7 @@ std::string RebuildFieldsLine(int k, const KeyReaderFields& reader) {
         break;
     }
     std::string line;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= lastField; ++i) {
         if (i > 1)
             line += ',';
         line += fieldText(KeyFields(k, i));

@@ -29,10 +29,6 @@ void keepMoveWindowAbove(MoveModeContext& ctx) {
 
 } // namespace
 
-WindowBox SelectedBox(const TForm4& form4) {
-    return form4.RadioButton2->Checked() ? WindowBox::Collapsed : WindowBox::Expanded;
-}
-
 void PlaceOverlay(MoveModeContext& ctx, WindowBox box) {
     const BoxRect r = BoxRectOf(Settings, box);
     ctx.form5.setGeometry(r.left, r.top, r.width, r.height);

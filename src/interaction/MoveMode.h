@@ -32,9 +32,6 @@ struct MoveModeContext {
     int overlayDragY = 0;
 };
 
-// The box the selected radio stands for (the expanded one when none is selected).
-WindowBox SelectedBox(const TForm4& form4);
-
 // Lays the overlay on `box` (its Settings converted to integers), shows it and brings it to
 // the front.
 void PlaceOverlay(MoveModeContext& ctx, WindowBox box);

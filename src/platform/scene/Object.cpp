@@ -21,11 +21,6 @@ void Material::SetFrontDiffuse(const QColor& c) {
     Changed();
 }
 
-void Material::SetBackDiffuse(const QColor& c) {
-    back_ = c;
-    Changed();
-}
-
 static float Clamp01(float a) {
     return std::isfinite(a) ? std::clamp(a, 0.0f, 1.0f) : 1.0f;
 }

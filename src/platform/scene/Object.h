@@ -48,7 +48,6 @@ public:
     const QColor& FrontDiffuse() const { return front_; }
     const QColor& BackDiffuse() const { return back_; }
     void SetFrontDiffuse(const QColor& c);
-    void SetBackDiffuse(const QColor& c);
     // Alpha of the diffuse colour, 0..1, front and back faces.
     float FrontAlpha() const { return static_cast<float>(front_.alphaF()); }
     float BackAlpha() const { return static_cast<float>(back_.alphaF()); }
@@ -125,7 +124,6 @@ public:
     std::unique_ptr<Object> RemoveChild(Object* child); // nullptr if not a child
     Object* Parent() const { return parent_; }
     const std::vector<std::unique_ptr<Object>>& Children() const { return children_; }
-    Scene* OwnerScene() const { return scene_; }
     // The first object named `name` in this subtree (this one included), or nullptr.
     Object* Find(const std::string& name);
 

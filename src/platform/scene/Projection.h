@@ -37,7 +37,6 @@ public:
     int Height() const { return height_; }
     float Near() const { return near_; }
     float Far() const { return far_; }
-    const QVector3D& Eye() const { return eye_; }
     // Focal length in pixels after the scene scale; always positive and finite.
     float FocalPixels() const { return focalPixels_; }
 

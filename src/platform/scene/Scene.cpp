@@ -29,7 +29,6 @@ void Scene::Unsubscribe(int id) {
 }
 
 void Scene::NotifyChanged() {
-    ++revision_;
     for (auto& [id, fn] : listeners_)
         fn();
 }

@@ -25,14 +25,11 @@ public:
     int Subscribe(std::function<void()> onChange);
     void Unsubscribe(int id);
     void NotifyChanged();
-    // Counts changes; lets a viewer or a test tell whether anything happened.
-    std::uint64_t Revision() const { return revision_; }
 
 private:
     std::unique_ptr<Object> root_;
     std::vector<std::pair<int, std::function<void()>>> listeners_;
     int nextId_ = 1;
-    std::uint64_t revision_ = 0;
 };
 
 } // namespace tolvane::scene

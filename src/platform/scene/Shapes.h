@@ -38,13 +38,11 @@ class LightSource : public Object {
 public:
     LightSource() : Object(ObjectKind::LightSource) {}
     const QColor& Diffuse() const { return diffuse_; }
-    void SetDiffuse(const QColor& c) { diffuse_ = c, Changed(); }
     float ConstantAttenuation() const { return constant_; }
     void SetConstantAttenuation(float v) { constant_ = v, Changed(); }
     float SpotCutOff() const { return cutOff_; }
     void SetSpotCutOff(float v) { cutOff_ = v, Changed(); }
     bool Shining() const { return shining_; }
-    void SetShining(bool s) { shining_ = s, Changed(); }
 
 private:
     QColor diffuse_{255, 255, 255};
@@ -69,7 +67,6 @@ public:
     void SetSceneScale(float s) { sceneScale_ = s, Changed(); }
     // The view's up; kept apart from the object's own orientation.
     const QVector3D& ViewUp() const { return viewUp_; }
-    void SetViewUp(const QVector3D& u) { viewUp_ = u.normalized(), Changed(); }
 
     // The point looked at, in world space.
     QVector3D LookAt() const;
@@ -112,17 +109,15 @@ public:
     float StartAngle() const { return start_; }
     float SweepAngle() const { return sweep_; }
     int Slices() const { return slices_; }
-    int Loops() const { return loops_; }
     void SetInnerRadius(float v) { inner_ = v, Changed(); }
     void SetOuterRadius(float v) { outer_ = v, Changed(); }
     void SetStartAngle(float v) { start_ = v, Changed(); }
     void SetSweepAngle(float v) { sweep_ = v, Changed(); }
     void SetSlices(int v) { slices_ = v, Changed(); }
-    void SetLoops(int v) { loops_ = v, Changed(); }
 
 private:
     float inner_ = 0, outer_ = 0.5f, start_ = 0, sweep_ = 360;
-    int slices_ = 16, loops_ = 2;
+    int slices_ = 16;
 };
 
 // A box of CubeWidth x CubeHeight x CubeDepth (local X, Y, Z).
@@ -145,7 +140,6 @@ public:
     int Stacks() const { return stacks_; }
     void SetRadius(float v) { radius_ = v, Changed(); }
     void SetSlices(int v) { slices_ = v, Changed(); }
-    void SetStacks(int v) { stacks_ = v, Changed(); }
 
 private:
     float radius_ = 0.5f;
@@ -177,11 +171,8 @@ public:
     LineSet() : Object(ObjectKind::LineSet) { SetPickable(false); }
     const std::vector<QVector3D>& Nodes() const { return nodes_; }
     void AddNode(const QVector3D& p) { nodes_.push_back(p), Changed(); }
-    void ClearNodes() { nodes_.clear(), Changed(); }
     const QColor& LineColor() const { return color_; }
-    void SetLineColor(const QColor& c) { color_ = c, Changed(); }
     float LineWidth() const { return width_; }
-    void SetLineWidth(float w) { width_ = w, Changed(); }
 
 private:
     std::vector<QVector3D> nodes_;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <map>
 
@@ -100,7 +101,7 @@ void main() {
 
 // A shape's triangles, indexed, so that the vertices that triangles share are shaded once.
 // Kept on the CPU only: every frame moves them into view space and merges them into one buffer
-// (see UploadChangedBatches), so a GPU copy of each would never be drawn.
+// (see UploadBatches), so a GPU copy of each would never be drawn.
 struct ShapeMesh {
     std::vector<Vertex> vertices;
     std::vector<GLuint> indices;
@@ -115,7 +116,8 @@ struct BatchVertex {
     float back[4];
 };
 
-// A mesh key: shape kind and the parameters that change its vertices.
+// A mesh key: the kind of object the mesh draws, then up to six parameters that change its
+// vertices (the rest 0).
 using MeshKey = std::array<float, 7>;
 
 struct Item {
@@ -553,7 +555,7 @@ struct Viewer::Painter {
     // with one call per run of objects that share picture and state: a software rasteriser pays
     // per call, so 2000 keys cost a few dozen calls. Opaque objects come first, grouped; blended
     // ones follow from far to near, a run ending wherever the picture or state changes.
-    void UploadChangedBatches() {
+    void UploadBatches() {
         // Sized once: grown a push at a time, thousands of keys copy the buffers over and over.
         size_t vertexCount = 0, indexCount = 0;
         for (const auto* list : {&f.opaque, &f.blended})
@@ -671,7 +673,11 @@ struct Viewer::Painter {
     }
 
 private:
-    template <class Build> const ShapeMesh* Shape(const MeshKey& key, Build build) {
+    // The cached mesh of a `kind` of object made with `params`, built on first use.
+    template <class Build>
+    const ShapeMesh* Shape(ObjectKind kind, std::initializer_list<float> params, Build build) {
+        MeshKey key{static_cast<float>(kind)};
+        std::copy(params.begin(), params.end(), key.begin() + 1);
         auto it = g.meshes.find(key);
         if (it == g.meshes.end())
             it = g.meshes.emplace(key, Indexed(build())).first;
@@ -889,14 +895,14 @@ void Viewer::Painter::Walk(const Object& o, const QMatrix4x4& parentWorld) {
         const auto& p = static_cast<const Plane&>(o);
         QMatrix4x4 m = world;
         m.scale(p.Width(), p.Height(), 1);
-        AddItem(o, m, Shape({1, 0, 0, 0, 0, 0, 0}, UnitPlane), false,
+        AddItem(o, m, Shape(ObjectKind::Plane, {}, UnitPlane), false,
                 QVector2D(static_cast<float>(p.XTiles()), static_cast<float>(p.YTiles())));
         break;
     }
     case ObjectKind::Cube: {
         QMatrix4x4 m = world;
         m.scale(static_cast<const Cube&>(o).Size());
-        AddItem(o, m, Shape({2, 0, 0, 0, 0, 0, 0}, UnitCube), true);
+        AddItem(o, m, Shape(ObjectKind::Cube, {}, UnitCube), true);
         break;
     }
     case ObjectKind::Sphere: {
@@ -905,18 +911,19 @@ void Viewer::Painter::Walk(const Object& o, const QMatrix4x4& parentWorld) {
         m.scale(s.Radius());
         const int slices = Segments(s.Slices(), PixelRadius(world, s.Radius()));
         const int stacks = std::clamp((slices + 1) / 2, 2, std::max(s.Stacks(), 2));
-        const MeshKey key{3, static_cast<float>(slices), static_cast<float>(stacks), 0, 0, 0, 0};
-        AddItem(o, m, Shape(key, [&] { return UnitSphere(slices, stacks); }), true);
+        AddItem(o, m,
+                Shape(ObjectKind::Sphere, {static_cast<float>(slices), static_cast<float>(stacks)},
+                      [&] { return UnitSphere(slices, stacks); }),
+                true);
         break;
     }
     case ObjectKind::Cylinder: {
         const auto& c = static_cast<const Cylinder&>(o);
         const int slices =
             Segments(c.Slices(), PixelRadius(world, std::max(c.BottomRadius(), c.TopRadius())));
-        const MeshKey key{
-            4, c.BottomRadius(), c.TopRadius(), c.Height(), static_cast<float>(slices), 0, 0};
         AddItem(o, world,
-                Shape(key,
+                Shape(ObjectKind::Cylinder,
+                      {c.BottomRadius(), c.TopRadius(), c.Height(), static_cast<float>(slices)},
                       [&] {
                           return CylinderMesh(c.BottomRadius(), c.TopRadius(), c.Height(), slices);
                       }),
@@ -931,15 +938,10 @@ void Viewer::Painter::Walk(const Object& o, const QMatrix4x4& parentWorld) {
                                : 1.0f;
         const int slices =
             Segments(d.Slices(), PixelRadius(world, d.OuterRadius()) * std::max(part, 0.05f));
-        const MeshKey key{5,
-                          d.InnerRadius(),
-                          d.OuterRadius(),
-                          d.StartAngle(),
-                          d.SweepAngle(),
-                          static_cast<float>(slices),
-                          1};
         AddItem(o, world,
-                Shape(key,
+                Shape(ObjectKind::Disk,
+                      {d.InnerRadius(), d.OuterRadius(), d.StartAngle(), d.SweepAngle(),
+                       static_cast<float>(slices)},
                       [&] {
                           return DiskMesh(d.InnerRadius(), d.OuterRadius(), d.StartAngle(),
                                           d.SweepAngle(), slices, 1);
@@ -949,9 +951,9 @@ void Viewer::Painter::Walk(const Object& o, const QMatrix4x4& parentWorld) {
     }
     case ObjectKind::ArrowLine: {
         const auto& a = static_cast<const ArrowLine&>(o);
-        const MeshKey key{6, a.Length(), a.LineRadius(), a.HeadLength(), a.HeadRadius(), 0, 0};
         AddItem(o, world,
-                Shape(key,
+                Shape(ObjectKind::ArrowLine,
+                      {a.Length(), a.LineRadius(), a.HeadLength(), a.HeadRadius()},
                       [&] {
                           return ArrowMesh(a.Length(), a.LineRadius(), a.HeadLength(),
                                            a.HeadRadius());
@@ -1037,7 +1039,7 @@ void Viewer::paintGL() {
     frame.CollectObjects();
     frame.SortObjects();
     frame.SetUniforms();
-    frame.UploadChangedBatches();
+    frame.UploadBatches();
     frame.DrawOpaque();
     frame.DrawTransparent();
     frame.DrawOverlay();

@@ -9,11 +9,6 @@
 namespace tolvane {
 namespace {
 
-PickHook& pickHook() {
-    static PickHook hook;
-    return hook;
-}
-
 // The seam file's lines are taken one per dialog, in order, for the whole run.
 std::optional<std::string> nextTestPick(const char* file) {
     static int taken = 0;
@@ -34,13 +29,7 @@ std::optional<std::string> nextTestPick(const char* file) {
 
 } // namespace
 
-void SetPickHook(PickHook hook) {
-    pickHook() = std::move(hook);
-}
-
 std::optional<std::string> ChooseOpenFile(QWidget* parent) {
-    if (pickHook())
-        return pickHook()(parent);
     if (const char* file = std::getenv("TOLVANE_TEST_PICKS"); file && *file)
         return nextTestPick(file);
     const QString chosen = QFileDialog::getOpenFileName(parent);

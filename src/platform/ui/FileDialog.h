@@ -5,7 +5,6 @@
 // Environment seam:
 //   TOLVANE_TEST_PICKS=FILE   each dialog takes the next line of FILE as the chosen path and
 //                             returns at once; an empty line, or no line left, is a cancel.
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,9 +16,5 @@ namespace tolvane {
 // it), with no filter, title or start folder of its own. The chosen path as the file system
 // spells it (its bytes), or nullopt when the user cancelled.
 std::optional<std::string> ChooseOpenFile(QWidget* parent);
-
-// Tests may choose in-process instead of through the environment.
-using PickHook = std::function<std::optional<std::string>(QWidget* parent)>;
-void SetPickHook(PickHook hook); // empty hook: back to normal
 
 } // namespace tolvane

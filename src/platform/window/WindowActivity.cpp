@@ -153,10 +153,8 @@ void WindowActivity::readInput() {
     while (XPending(display_) > 0) {
         XEvent e;
         XNextEvent(display_, &e);
-        if (e.type == GenericEvent && e.xcookie.extension == opcode_) {
-            ++inputEvents_;
+        if (e.type == GenericEvent && e.xcookie.extension == opcode_)
             input = true;
-        }
     }
     if (input)
         happened();

@@ -52,8 +52,7 @@ public:
     // thread as well. Empty when the watch is not running or the X server did not answer.
     std::optional<QPoint> Pointer();
 
-    // Input events and warps counted so far (benchmarks and tests).
-    unsigned long long InputEvents() const { return inputEvents_; }
+    // Warps counted so far (benchmarks and tests).
     unsigned long long Warps() const { return warps_; }
 
 protected:
@@ -77,7 +76,6 @@ private:
     std::unique_ptr<QSocketNotifier> recordNotifier_;
     std::string warpError_;
     bool happened_ = false;
-    unsigned long long inputEvents_ = 0;
     unsigned long long warps_ = 0;
 };
 
