@@ -15,6 +15,7 @@
 #include "e2e_support/KeySetFixture.h"
 #include "e2e_support/ProgramRun.h"
 #include "e2e_support/ScriptConnection.h"
+#include "support/Percentile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,17 +29,12 @@
 #include <vector>
 
 using namespace tolvane::e2e;
+using tolvane::bench::Percentile;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 const std::string kIdleMove = "0[1;40;0;100;100] //x;y;z";
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "e2e_support/ProgramRun.h"
 #include "e2e_support/ScriptConnection.h"
 #include "e2e_support/XWindows.h"
+#include "support/Percentile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,17 +25,8 @@
 #include <vector>
 
 using namespace tolvane::e2e;
+using tolvane::bench::Percentile;
 using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     int warps = 20;

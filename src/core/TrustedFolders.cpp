@@ -32,6 +32,13 @@ std::optional<std::string> untrusted(const fs::path& folder, const struct stat& 
     return std::nullopt;
 }
 
+// A path in quotes, as a string to append to: prepending a literal to a temporary string draws
+// GCC 12's false -Wrestrict alarm at -O3.
+std::string Quoted(const fs::path& path) {
+    std::string text(1, '"');
+    return text.append(path.string()).append(1, '"');
+}
+
 struct Walk {
     std::optional<std::string> refusal;
     fs::path reached;      // the real folder the path names, as far as it exists
@@ -44,8 +51,10 @@ Walk walk(const fs::path& path, int& linksLeft) {
     fs::path current = path.root_path();
     struct stat st {};
     if (::stat(current.c_str(), &st) != 0) {
-        w.refusal =
-            "\"" + current.string() + "\" cannot be examined (" + std::strerror(errno) + ")";
+        w.refusal = Quoted(current)
+                        .append(" cannot be examined (")
+                        .append(std::strerror(errno))
+                        .append(")");
         return w;
     }
     if ((w.refusal = untrusted(current, st)))
@@ -60,8 +69,10 @@ Walk walk(const fs::path& path, int& linksLeft) {
         const fs::path next = current / part;
         if (::lstat(next.c_str(), &st) != 0) {
             if (errno != ENOENT) {
-                w.refusal =
-                    "\"" + next.string() + "\" cannot be examined (" + std::strerror(errno) + ")";
+                w.refusal = Quoted(next)
+                                .append(" cannot be examined (")
+                                .append(std::strerror(errno))
+                                .append(")");
                 return w;
             }
             w.reached = current;
@@ -76,7 +87,7 @@ Walk walk(const fs::path& path, int& linksLeft) {
                 return w;
             }
             if (--linksLeft < 0) {
-                w.refusal = "\"" + path.string() + "\" leads through too many links";
+                w.refusal = Quoted(path).append(" leads through too many links");
                 return w;
             }
             Walk led = walk(target.is_absolute() ? target : current / target, linksLeft);

@@ -105,4 +105,17 @@ inline const char* SlowSyncVfs() {
     return kSlowVfsName;
 }
 
+// A writer on the slow disk that syncs every commit, as SQLite does by default; null when the
+// hive cannot be opened.
+inline sqlite3* OpenSlowSyncWriter(const char* hive) {
+    sqlite3* writer = nullptr;
+    if (sqlite3_open_v2(hive, &writer, SQLITE_OPEN_READWRITE, SlowSyncVfs()) != SQLITE_OK ||
+        sqlite3_exec(writer, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(writer);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(writer, 5000);
+    return writer;
+}
+
 } // namespace tolvane::test

@@ -288,12 +288,8 @@ TEST_F(RegPoll, ATrustedWatchIsNotTrustedAloneUntilACommitOfItsLastWriteHasShown
     usleep(kCommitShowsUs);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(p.Tick());
-    sqlite3* writer = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(hive.c_str(), &writer, SQLITE_OPEN_READWRITE, SlowSyncVfs()),
-              SQLITE_OK);
-    sqlite3_busy_timeout(writer, 5000);
-    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    sqlite3* writer = OpenSlowSyncWriter(hive.c_str());
+    ASSERT_NE(writer, nullptr);
     std::thread write([writer] {
         sqlite3_exec(writer, "UPDATE vals SET data = '1[slow]' WHERE lname = 'command'", nullptr,
                      nullptr, nullptr);
