@@ -1,5 +1,7 @@
 #include "channel/AutoHide.h"
 
+#include "core/CommandValues.h"
+#include "core/RegistryNames.h"
 #include "core/Settings.h"
 #include "forms/TForm1.h"
 #include "forms/TForm3.h"
@@ -11,8 +13,8 @@
 namespace tolvane {
 namespace {
 
-const std::string kHidewindow = "Hidewindow";
-constexpr int32_t kHidewindowIdle = 3;
+// The value name as a string, made once.
+const std::string kHidewindow = regvalue::Hidewindow;
 
 QRect rectOf(const BoxRect& b) {
     return QRect(b.left, b.top, b.width, b.height);
@@ -56,7 +58,7 @@ void AutoHide::HintRefresh() {
         return;
     if (WindowGeometry(f) != rectOf(BoxRectOf(Settings, WindowBox::Expanded)))
         return;
-    if (RegReadInteger(key_, kHidewindow, HKEY_CURRENT_USER) != kHidewindowIdle)
+    if (RegReadInteger(key_, kHidewindow, HKEY_CURRENT_USER) != HidewindowIdle)
         return;
     hint.hide();
     hint.show();

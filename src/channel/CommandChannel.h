@@ -15,6 +15,7 @@
 // Each poller keeps one CommandArgs block per command between ticks. Blocks are never
 // cleared: a field a command leaves out keeps what an earlier command of the same block put
 // there, which scripts rely on (a MoveKey with only a range moves to the last coordinates).
+#include "core/CommandValues.h"
 #include "core/NumberFormat.h"
 #include "platform/registry/RegStore.h"
 
@@ -72,13 +73,11 @@ double SlotDividend(const CommandArgs& block, int slot, const NumberFormat& form
 inline bool TriggerSet(int32_t value) {
     return value == 1;
 }
-inline constexpr int32_t TriggerIdle = 0;
 
 // SettingCommand: one poll of `name` under `keyPath`. A value other than 3: on 1, runs
 // `switchOn` and writes 3; then reads again and on 0 runs `switchOff` and writes 3 (only when
 // `onlyOn` is false). Anything else stays as it is. Writes are resets (RegWriteReset): inside a
 // poller's tick, one that meets a lock is owed, not lost.
-inline constexpr int32_t SettingIdle = 3;
 template <class On, class Off>
 void PollSettingCommand(const std::string& keyPath, const std::string& name, On&& switchOn,
                         Off&& switchOff, bool onlyOn = false) {

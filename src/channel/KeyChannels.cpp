@@ -16,23 +16,9 @@
 namespace tolvane {
 namespace {
 
-constexpr std::array<KeyCommand, KeyCommandCount> kOrder = {
-    KeyCommand::Hide, KeyCommand::Show, KeyCommand::Move, KeyCommand::Size, KeyCommand::Turn};
-
-const char* baseName(KeyCommand command) {
-    switch (command) {
-    case KeyCommand::Hide:
-        return "HideKey";
-    case KeyCommand::Show:
-        return "ShowKey";
-    case KeyCommand::Move:
-        return "MoveKey";
-    case KeyCommand::Size:
-        return "SizeKey";
-    case KeyCommand::Turn:
-        break;
-    }
-    return "TurnKey";
+// The commands in the order one tick handles them: the enum's.
+KeyCommand commandAt(std::size_t i) {
+    return static_cast<KeyCommand>(i);
 }
 
 void checkChannel(int channel) {
@@ -89,34 +75,6 @@ float toFloat(double v) {
 
 } // namespace
 
-std::string KeyCommandValueName(KeyCommand command, int channel) {
-    checkChannel(channel);
-    std::string name = baseName(command);
-    if (channel > 1)
-        name += std::to_string(channel);
-    return name;
-}
-
-const std::string& KeyCommandIdleText(KeyCommand command) {
-    static const std::string hideShow = "0[1;40]";
-    static const std::string move = "0[1;40;0;100;100] //x;y;z";
-    static const std::string size =
-        "0[1;40;100;100;255] //Width;Height;Dept or Tranparency=0 to 255";
-    static const std::string turn = "0[1;40;0;50;0] //RollAngle;PitchAngle;TurnAngle";
-    switch (command) {
-    case KeyCommand::Hide:
-    case KeyCommand::Show:
-        return hideShow;
-    case KeyCommand::Move:
-        return move;
-    case KeyCommand::Size:
-        return size;
-    case KeyCommand::Turn:
-        break;
-    }
-    return turn;
-}
-
 std::string KeyChannelErrorMessage(int channel) {
     checkChannel(channel);
     if (channel == 1)
@@ -126,8 +84,8 @@ std::string KeyChannelErrorMessage(int channel) {
 
 KeyCommandChannel::KeyCommandChannel(int channel, std::string keySetKey, NumberFormat format)
     : channel_(channel), keySetKey_(std::move(keySetKey)), format_(std::move(format)) {
-    for (std::size_t i = 0; i < kOrder.size(); ++i)
-        names_[i] = KeyCommandValueName(kOrder[i], channel);
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        names_[i] = KeyCommandValueName(commandAt(i), channel);
 }
 
 void KeyCommandChannel::Tick() {
@@ -137,23 +95,23 @@ void KeyCommandChannel::Tick() {
 }
 
 void KeyCommandChannel::ReadAndCarry() {
-    for (std::size_t i = 0; i < kOrder.size(); ++i) {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
         const std::string value = RegReadString(keySetKey_, names_[i], HKEY_CURRENT_USER);
         if (!ParseStringCommand(value, args_[i]))
             continue;
         try {
-            Carry(kOrder[i], args_[i]);
+            Carry(commandAt(i), args_[i]);
         } catch (const CommandError& e) {
             // Which value and what it held: the script's writer finds the line to mend.
             throw CommandError(names_[i] + " \"" + EchoedValue(value) + "\": " + e.what());
         }
-        RegWriteResetString(keySetKey_, names_[i], KeyCommandIdleText(kOrder[i]), value);
+        RegWriteResetString(keySetKey_, names_[i], KeyCommandIdleText(commandAt(i)), value);
     }
 }
 
 void KeyCommandChannel::ResetValues() {
-    for (std::size_t i = 0; i < kOrder.size(); ++i)
-        RegWriteString(keySetKey_, names_[i], KeyCommandIdleText(kOrder[i]), HKEY_CURRENT_USER);
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        RegWriteString(keySetKey_, names_[i], KeyCommandIdleText(commandAt(i)), HKEY_CURRENT_USER);
 }
 
 void KeyCommandChannel::Carry(KeyCommand command, const CommandArgs& args) {

@@ -11,6 +11,7 @@
 // mesh scales x10000, plane and disk transparency 0 to 255, angles in degrees.
 #include "channel/ChannelStop.h"
 #include "channel/CommandChannel.h"
+#include "core/CommandValues.h"
 
 #include <array>
 #include <memory>
@@ -23,16 +24,6 @@ namespace ui {
 class Timer;
 }
 
-inline constexpr int KeyChannelCount = 5;
-
-// In the order one tick handles them.
-enum class KeyCommand { Hide, Show, Move, Size, Turn };
-inline constexpr int KeyCommandCount = 5;
-
-// "HideKey" for channel 1, "HideKey2" .. "HideKey5" for the others.
-std::string KeyCommandValueName(KeyCommand command, int channel);
-// The idle text every channel writes back after acting, and on its error path.
-const std::string& KeyCommandIdleText(KeyCommand command);
 // "error, hide-show-move-size-turn KEYS", "error, hide-show-move-size-turn 2 KEYS", ...
 std::string KeyChannelErrorMessage(int channel);
 

@@ -3,6 +3,8 @@
 #include "core/DeferredStart.h"
 #include "core/KeyTable.h"
 #include "core/RegistryDefaults.h"
+#include "core/RegistryNames.h"
+#include "core/ScriptHotkeys.h"
 #include "core/Settings.h"
 #include "forms/TForm1.h"
 #include "forms/TForm3.h"
@@ -10,7 +12,6 @@
 #include "forms/TForm5.h"
 #include "forms/TForm7.h"
 #include "forms/TForm8.h"
-#include "platform/keyboard/SendKeys.h"
 #include "platform/registry/RegStore.h"
 #include "platform/window/WindowState.h"
 
@@ -25,11 +26,6 @@ namespace {
 
 std::string keySetKey() {
     return KeySetKey(KeySetName);
-}
-
-// Sends one of the key set's hotkeys, named by its registry value, waiting after each key.
-void sendRegistryKeys(const char* valueName) {
-    SendKeys(RegReadString(keySetKey(), valueName, HKEY_CURRENT_USER), true);
 }
 
 // Keys that cannot be sent (a bad value written by a script) must not leave a mode switched
@@ -81,7 +77,7 @@ void openHomePage(MainControls& c) {
 
 void quit(MainControls& c) {
     LaterError later;
-    later.Run([] { sendRegistryKeys("QuitAutohotkeySendkey"); });
+    later.Run([] { SendQuitHotkey(keySetKey()); });
     c.form1.close();
     later.Raise();
 }
@@ -92,7 +88,7 @@ void CheckBox2Change(MainControls& c) {
     TForm3& d = c.form3;
     LaterError later;
     if (c.form1.CheckBox2->Checked()) {
-        later.Run([] { sendRegistryKeys("AutohotkeySuspend"); });
+        later.Run([] { SendSuspendHotkey(keySetKey()); });
         for (ui::Edit* e : {d.Edit3, d.Edit4, d.Edit5, d.Edit6, d.Edit7, d.Edit8, d.Edit9, d.Edit10,
                             d.Edit11, d.Edit12, d.Edit13, d.Edit14, d.Edit15, d.Edit19})
             e->SetText("");
@@ -111,7 +107,7 @@ void CheckBox2Change(MainControls& c) {
             c.links.setMainStaysOnTop(false);
     } else {
         d.GroupBox6->hide();
-        later.Run([] { sendRegistryKeys("AutohotkeySuspend"); });
+        later.Run([] { SendSuspendHotkey(keySetKey()); });
         c.form7.hide();
         d.hide();
     }
@@ -122,7 +118,7 @@ void CheckBox3Change(MainControls& c) {
     MoveModeContext& m = *c.moveMode;
     LaterError later;
     if (c.form1.CheckBox3->Checked()) {
-        later.Run([] { sendRegistryKeys("AutohotkeySuspend"); });
+        later.Run([] { SendSuspendHotkey(keySetKey()); });
         c.form8.hide();
         showAndRaise(m.form4);
         autoHideOffKeepingMoveMode(c);
@@ -130,7 +126,7 @@ void CheckBox3Change(MainControls& c) {
     } else {
         m.form4.hide();
         m.form5.hide();
-        later.Run([] { sendRegistryKeys("AutohotkeySuspend"); });
+        later.Run([] { SendSuspendHotkey(keySetKey()); });
     }
     later.Raise();
 }
@@ -139,11 +135,11 @@ void CheckBox7Change(MainControls& c) {
     // Value names match without regard to case: both spellings are the one value the scripts
     // and the mix poller read.
     if (c.form1.CheckBox7->Checked()) {
-        RegWriteInteger(keySetKey(), "FolowPointer", 1, HKEY_CURRENT_USER);
+        RegWriteInteger(keySetKey(), regvalue::FolowpointerTicked, 1, HKEY_CURRENT_USER);
         c.form3.CheckBox12->SetChecked(true);
         Settings.SetFlag(Setting::FolowToTheMousePointer, true);
     } else {
-        RegWriteInteger(keySetKey(), "Folowpointer", 0, HKEY_CURRENT_USER);
+        RegWriteInteger(keySetKey(), regvalue::Folowpointer, 0, HKEY_CURRENT_USER);
         c.form3.CheckBox12->SetChecked(false);
         Settings.SetFlag(Setting::FolowToTheMousePointer, false);
     }
@@ -151,7 +147,7 @@ void CheckBox7Change(MainControls& c) {
 
 void Button6Click(MainControls&) {
     // The scripts toggle their suspension on each press of these keys.
-    sendRegistryKeys("AutohotkeySuspend");
+    SendSuspendHotkey(keySetKey());
 }
 
 void Button7Click(MainControls& c) {

@@ -1,6 +1,9 @@
 #include "channel/MixPoller.h"
 
 #include "channel/ChannelStop.h"
+#include "core/RegistryNames.h"
+#include "core/RegistryPath.h"
+#include "core/ScriptHotkeys.h"
 #include "core/Settings.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
@@ -16,23 +19,22 @@
 namespace tolvane {
 namespace {
 
-// Value names, made once: an idle tick allocates nothing of its own.
-const std::string kFolowpointer = "Folowpointer";
-const std::string kCamPosAuto = "CamPosAuto";
-const std::string kCamPosX = "CamPosX";
-const std::string kCamPosY = "CamPosY";
-const std::string kCamPosZ = "CamPosZ";
-const std::string kZoomAuto = "ZoomCamScaleAuto";
-const std::string kZoom = "ZoomCamScale";
-const std::string kSendkeyAuto = "SendkeyAuto";
-const std::string kSendkey = "Sendkey";
-const std::string kQuit = "quit";
-const std::string kQuitKeys = "QuitAutohotkeySendkey";
-const std::string kShowDesignModus = "ShowDesignModus";
-const std::string kShowMoveModus = "ShowMoveModus";
-const std::string kSoundOn = "SoundOn";
-const std::string kSoundOff = "SoundOff";
-const std::string kAutoHide = "AutoHide";
+// Value names as strings, made once: an idle tick allocates nothing of its own.
+const std::string kFolowpointer = regvalue::Folowpointer;
+const std::string kCamPosAuto = regvalue::CamPosAuto;
+const std::string kCamPosX = regvalue::CamPosX;
+const std::string kCamPosY = regvalue::CamPosY;
+const std::string kCamPosZ = regvalue::CamPosZ;
+const std::string kZoomAuto = regvalue::ZoomCamScaleAuto;
+const std::string kZoom = regvalue::ZoomCamScale;
+const std::string kSendkeyAuto = regvalue::SendkeyAuto;
+const std::string kSendkey = regvalue::Sendkey;
+const std::string kQuit = regvalue::Quit;
+const std::string kShowDesignModus = regvalue::ShowDesignModus;
+const std::string kShowMoveModus = regvalue::ShowMoveModus;
+const std::string kSoundOn = regvalue::SoundOn;
+const std::string kSoundOff = regvalue::SoundOff;
+const std::string kAutoHide = regvalue::AutoHide;
 
 // Steps 11 to 17: a setting command, its setting and the design window's box that shows it.
 struct SettingStep {
@@ -41,13 +43,13 @@ struct SettingStep {
     ui::CheckBox* TForm3::*box;
 };
 const SettingStep kSettingSteps[] = {
-    {"ShowInTaskbar", Setting::ShowInTaskbar, &TForm3::CheckBox10},
-    {"AlwaysOnTop", Setting::AlwaysOnTop, &TForm3::CheckBox9},
-    {"BorderLess", Setting::BorderLess, &TForm3::CheckBox5},
-    {"ShowMenu", Setting::ShowMenu, &TForm3::CheckBox6},
-    {"IdleModus", Setting::IdleModus, &TForm3::CheckBox8},
-    {"ShowAxis", Setting::ShowAxis, &TForm3::CheckBox11},
-    {"ShowHint", Setting::ShowHint, &TForm3::CheckBox7},
+    {regvalue::ShowInTaskbar, Setting::ShowInTaskbar, &TForm3::CheckBox10},
+    {regvalue::AlwaysOnTop, Setting::AlwaysOnTop, &TForm3::CheckBox9},
+    {regvalue::BorderLess, Setting::BorderLess, &TForm3::CheckBox5},
+    {regvalue::ShowMenu, Setting::ShowMenu, &TForm3::CheckBox6},
+    {regvalue::IdleModus, Setting::IdleModus, &TForm3::CheckBox8},
+    {regvalue::ShowAxis, Setting::ShowAxis, &TForm3::CheckBox11},
+    {regvalue::ShowHint, Setting::ShowHint, &TForm3::CheckBox7},
 };
 
 float hundredth(int v) {
@@ -71,7 +73,7 @@ int WholeNumberOf(const std::string& text, const char* what) {
 }
 
 MixPoller::MixPoller(const MixWindows& windows, const std::string& keySetKey)
-    : w_(windows), key_(keySetKey), cam_(keySetKey + "\\Cam") {}
+    : w_(windows), key_(keySetKey), cam_(keySetKey + CamSubkey) {}
 
 int32_t MixPoller::Read(const std::string& key, const std::string& name) const {
     return RegReadInteger(key, name, HKEY_CURRENT_USER);
@@ -88,9 +90,9 @@ std::string MixPoller::ReadText(const std::string& key, const std::string& name)
 // One coordinate at a time: a bad Y leaves the new X in place.
 void MixPoller::MoveCamera() {
     scene::Camera& camera = *w_.scene.GLCamera1;
-    camera.SetPositionX(hundredth(WholeNumberOf(ReadText(cam_, kCamPosX), "CamPosX")));
-    camera.SetPositionY(hundredth(WholeNumberOf(ReadText(cam_, kCamPosY), "CamPosY")));
-    camera.SetPositionZ(hundredth(WholeNumberOf(ReadText(cam_, kCamPosZ), "CamPosZ")));
+    camera.SetPositionX(hundredth(WholeNumberOf(ReadText(cam_, kCamPosX), regvalue::CamPosX)));
+    camera.SetPositionY(hundredth(WholeNumberOf(ReadText(cam_, kCamPosY), regvalue::CamPosY)));
+    camera.SetPositionZ(hundredth(WholeNumberOf(ReadText(cam_, kCamPosZ), regvalue::CamPosZ)));
 }
 
 // The edit gets the text first, so that the design window shows what the script asked for
@@ -98,9 +100,10 @@ void MixPoller::MoveCamera() {
 void MixPoller::Zoom() {
     TForm3& d = w_.form3;
     d.Edit22->SetText(ReadText(cam_, kZoom));
-    const int zoom = WholeNumberOf(ReadText(cam_, kZoom), "ZoomCamScale");
+    const int zoom = WholeNumberOf(ReadText(cam_, kZoom), regvalue::ZoomCamScale);
     w_.scene.GLCamera1->SetSceneScale(hundredth(zoom));
-    Settings.SetNumber(Setting::ZoomCamScale, WholeNumberOf(d.Edit22->Text(), "ZoomCamScale"));
+    Settings.SetNumber(Setting::ZoomCamScale,
+                       WholeNumberOf(d.Edit22->Text(), regvalue::ZoomCamScale));
 }
 
 void MixPoller::TriggerBox(const std::string& name, ui::CheckBox* box, bool checked) {
@@ -138,7 +141,7 @@ void MixPoller::Steps() {
     }
     // The window's close handler resets "quit"; the rest of this tick still runs.
     if (TriggerSet(Read(key_, kQuit))) {
-        SendKeys(ReadText(key_, kQuitKeys), true);
+        SendQuitHotkey(key_);
         f.close();
     }
 

@@ -2,6 +2,8 @@
 
 #include "channel/ChannelStop.h"
 #include "channel/KeyRange.h"
+#include "core/RegistryNames.h"
+#include "core/RegistryPath.h"
 #include "core/TextPath.h"
 #include "core/WholeNumber.h"
 #include "forms/TForm1.h"
@@ -15,8 +17,8 @@
 namespace tolvane {
 namespace {
 
-constexpr const char* kTrigger = "0Auto";
-constexpr const char* kCount = "0loop";
+constexpr const char* kTrigger = regvalue::PictureTrigger;
+constexpr const char* kCount = regvalue::PictureCount;
 
 void checkChannel(int channel) {
     if (channel < 1 || channel > PictureChannelCount)
@@ -64,7 +66,7 @@ std::vector<std::string> ListEntries(const std::vector<RegValue>& values, int co
 
 std::string PictureChannelKey(const std::string& keySetKey, int channel) {
     checkChannel(channel);
-    std::string key = keySetKey + "\\LoadMultiPicture";
+    std::string key = keySetKey + PicturesSubkey;
     if (channel > 1)
         key.append("\\").append(std::to_string(channel));
     return key;
@@ -80,7 +82,8 @@ std::string PictureChannelErrorMessage(int channel) {
 PictureChannel::PictureChannel(int channel, const std::string& keySetKey,
                                std::filesystem::path startDir)
     : channel_(channel), key_(PictureChannelKey(keySetKey, channel)),
-      triggerResetName_(channel == 1 ? "0Auto" : "0auto"), startDir_(std::move(startDir)) {}
+      triggerResetName_(channel == 1 ? regvalue::PictureTrigger : regvalue::PictureTriggerReset),
+      startDir_(std::move(startDir)) {}
 
 void PictureChannel::Tick() {
     // The trigger is reset whenever it runs the list, so an unchanged hive holds no run.

@@ -1,5 +1,8 @@
 #include "channel/Sounds.h"
 
+#include "core/CommandValues.h"
+#include "core/RegistryNames.h"
+#include "core/RegistryPath.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
 #include "platform/registry/RegStore.h"
@@ -25,15 +28,16 @@ namespace {
 
 // The request's file when it could not be played.
 std::optional<std::string> PlayRequest(MainScene& scene) {
-    if (RegReadInteger(SoundRequestKey, "autosound", HKEY_CURRENT_USER) != 1)
+    if (RegReadInteger(SoundRequestKey, regvalue::SoundRequested, HKEY_CURRENT_USER) != 1)
         return std::nullopt;
     QCoreApplication::processEvents();
-    const std::string soundName = RegReadString(SoundRequestKey, "soundname", HKEY_CURRENT_USER);
+    const std::string soundName =
+        RegReadString(SoundRequestKey, regvalue::SoundFile, HKEY_CURRENT_USER);
     // The previous request's sample goes; the sound manager frees its data once it has ended.
     scene.RequestSamples = sound::SoundLibrary();
     const sound::AddResult added = scene.RequestSamples.Add(soundName);
     const std::string sampleName =
-        RegReadString(SoundRequestKey, "soundnamekort", HKEY_CURRENT_USER);
+        RegReadString(SoundRequestKey, regvalue::SoundSample, HKEY_CURRENT_USER);
 
     bool failed = !added.Ok();
     if (!failed) {
@@ -45,7 +49,7 @@ std::optional<std::string> PlayRequest(MainScene& scene) {
         else
             scene.PlayAtSpeaker(scene.GLSoundLibrary1, sampleName);
     }
-    RegWriteResetInteger(SoundRequestKey, "autosound", 0, 1);
+    RegWriteResetInteger(SoundRequestKey, regvalue::SoundRequested, TriggerIdle, 1);
     if (failed)
         return soundName;
     return std::nullopt;

@@ -5,6 +5,8 @@
 // Every sound plays once from the scene's sound source `speaker1` (see MainScene). Sources are
 // taken back when their sound has ended, so however many sounds are played the program holds
 // at most SoundManager::kMaxVoices of them.
+#include "core/RegistryPath.h"
+
 #include <string>
 
 namespace tolvane {
@@ -12,9 +14,8 @@ namespace tolvane {
 class MainScene;
 class TForm1;
 
-// The sibling tool's request: `autosound` 1 asks for the file `soundname` to be played as the
-// sample `soundnamekort` (normally the file's name without its folder).
-inline constexpr const char* SoundRequestKey = "software\\varimo1\\sound";
+// The sibling tool's request under SoundRequestKey: `autosound` 1 asks for the file `soundname`
+// to be played as the sample `soundnamekort` (normally the file's name without its folder).
 
 // The sample the start sound plays ("2 sounds\intro.wav" is added at start-up; names match
 // without regard to case).

@@ -10,6 +10,8 @@
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
 #include "core/RegistryDefaults.h"
+#include "core/RegistryNames.h"
+#include "core/RegistryPath.h"
 #include "core/TextPath.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
@@ -34,23 +36,20 @@
 namespace tolvane {
 namespace {
 
-const std::string kRestart = "restart";
-const std::string kHidewindow = "Hidewindow";
-const std::string kStartAuto = "StartAuto";
-const std::string kLeft = "left";
-const std::string kTop = "top";
-const std::string kWidth = "width";
-const std::string kHeight = "height";
-const std::string kHidegroupAuto = "HidegroupAuto";
-const std::string kHidegroup = "Hidegroup";
-const std::string kShowgroupAuto = "ShowgroupAuto";
-const std::string kShowgroup = "Showgroup";
-const std::string kX = "x";
-const std::string kY = "y";
-
-constexpr int32_t kHidewindowHide = 1;
-constexpr int32_t kHidewindowShow = 0;
-constexpr int32_t kHidewindowIdle = 3;
+// Value names as strings, made once: an idle tick allocates nothing of its own.
+const std::string kRestart = regvalue::Restart;
+const std::string kHidewindow = regvalue::Hidewindow;
+const std::string kStartAuto = regvalue::StartAuto;
+const std::string kLeft = regvalue::BoxLeft;
+const std::string kTop = regvalue::BoxTop;
+const std::string kWidth = regvalue::BoxWidth;
+const std::string kHeight = regvalue::BoxHeight;
+const std::string kHidegroupAuto = regvalue::HidegroupAuto;
+const std::string kHidegroup = regvalue::Hidegroup;
+const std::string kShowgroupAuto = regvalue::ShowgroupAuto;
+const std::string kShowgroup = regvalue::Showgroup;
+const std::string kX = regvalue::PointerX;
+const std::string kY = regvalue::PointerY;
 
 bool isLeftWord(const std::string& t) {
     return t == "right" || t == "left" || t == "center";
@@ -94,7 +93,7 @@ WindowCommands::WindowCommands(const WindowCommandWindows& windows, WindowComman
                                std::shared_ptr<AutoHide> autoHide)
     : w_(windows), links_(std::move(links)), autoHide_(std::move(autoHide)),
       key_(KeySetKey(links_.keySetName)), maxKey_(key_ + BoxRegistryKey(WindowBox::Expanded)),
-      minKey_(key_ + BoxRegistryKey(WindowBox::Collapsed)), cursorKey_(key_ + "\\Cursor") {
+      minKey_(key_ + BoxRegistryKey(WindowBox::Collapsed)), cursorKey_(key_ + CursorSubkey) {
     if (links_.screen.readWorkArea)
         workArea_ = links_.screen.readWorkArea();
 }
@@ -129,14 +128,14 @@ bool WindowCommands::HideWindow() {
     if (f.CheckBox2->Checked() || f.CheckBox3->Checked())
         return true;
     const int32_t v = Read(key_, kHidewindow);
-    if (v == kHidewindowHide) {
+    if (v == HidewindowHide) {
         w_.form8.hide();
         f.hide();
         return false;
     }
-    if (v == kHidewindowShow) {
+    if (v == HidewindowShow) {
         f.show();
-        RegWriteResetInteger(key_, kHidewindow, kHidewindowIdle, kHidewindowShow);
+        RegWriteResetInteger(key_, kHidewindow, HidewindowIdle, HidewindowShow);
     }
     return true;
 }
@@ -238,13 +237,13 @@ bool WindowCommands::TakeBox(WindowBox box) {
     const BoxEntries e = EntriesOf(box);
     const std::string leftText = ReadText(sub, kLeft);
     const std::string topText = ReadText(sub, kTop);
-    Settings[e.width] = Cell(WholeNumberOf(ReadText(sub, kWidth), "width"));
-    Settings[e.height] = Cell(WholeNumberOf(ReadText(sub, kHeight), "height"));
+    Settings[e.width] = Cell(WholeNumberOf(ReadText(sub, kWidth), regvalue::BoxWidth));
+    Settings[e.height] = Cell(WholeNumberOf(ReadText(sub, kHeight), regvalue::BoxHeight));
     // A word of the other field is no word here: its conversion fails first.
     if (!isLeftWord(leftText))
-        Settings[e.left] = Cell(WholeNumberOf(leftText, "left"));
+        Settings[e.left] = Cell(WholeNumberOf(leftText, regvalue::BoxLeft));
     if (!isTopWord(topText))
-        Settings[e.top] = Cell(WholeNumberOf(topText, "top"));
+        Settings[e.top] = Cell(WholeNumberOf(topText, regvalue::BoxTop));
     if (const std::optional<std::string> wrong = ResolvePositionTexts(
             leftText, topText, Settings[e.width], Settings[e.height], Settings[e.left],
             Settings[e.top], links_.screen, workArea_, expanded)) {
@@ -265,8 +264,8 @@ bool WindowCommands::TakeBox(WindowBox box) {
     const QPoint place(Settings.Integer(e.left), Settings.Integer(e.top));
     PlaceWindow(f, QRect(place, f.size()));
     RegWriteResetInteger(sub, kStartAuto, TriggerIdle, 1);
-    const BoxRect size = ClampBox({0, 0, WholeNumberOf(ReadText(sub, kWidth), "width"),
-                                   WholeNumberOf(ReadText(sub, kHeight), "height")},
+    const BoxRect size = ClampBox({0, 0, WholeNumberOf(ReadText(sub, kWidth), regvalue::BoxWidth),
+                                   WholeNumberOf(ReadText(sub, kHeight), regvalue::BoxHeight)},
                                   DesktopOf(links_.screen));
     PlaceWindow(f, QRect(f.pos(), QSize(size.width, size.height)));
     return true;

@@ -2,6 +2,8 @@
 
 #include "core/KeyTable.h"
 #include "core/RegistryDefaults.h"
+#include "core/RegistryNames.h"
+#include "core/RegistryPath.h"
 #include "core/Settings.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
@@ -50,10 +52,10 @@ void SetMemoFontSize(QWidget* memo, int size) {
 
 // The editors' font size; an unreadable or out-of-range value becomes 8 in the registry.
 void ApplyFontSize(const DeferredStartWindows& w) {
-    int size = RegReadInteger(GlobalKey, "fontsize", HKEY_CURRENT_USER);
+    int size = RegReadInteger(GlobalKey, regvalue::FontSize, HKEY_CURRENT_USER);
     if (size > kLargestFontSize || size < kLayoutFontSize) {
         size = kLayoutFontSize;
-        RegWriteInteger(GlobalKey, "fontsize", size, HKEY_CURRENT_USER);
+        RegWriteInteger(GlobalKey, regvalue::FontSize, size, HKEY_CURRENT_USER);
     }
     if (size > kLayoutFontSize) {
         SetMemoFontSize(w.Form7.Memo1, size);
@@ -71,7 +73,8 @@ void ApplyMenuPin(const DeferredStartWindows& w) {
 // The main window's "F" box starts ticked; only the off case touches the boxes.
 void ApplyFollowPointer(const DeferredStartWindows& w) {
     const bool follow = Settings.Flag(Setting::FolowToTheMousePointer);
-    RegWriteInteger(KeySetKey(KeySetName), "Folowpointer", follow ? 1 : 0, HKEY_CURRENT_USER);
+    RegWriteInteger(KeySetKey(KeySetName), regvalue::Folowpointer, follow ? 1 : 0,
+                    HKEY_CURRENT_USER);
     if (!follow) {
         w.Form1.CheckBox7->SetChecked(false);
         w.Form3.CheckBox12->SetChecked(false);
@@ -110,8 +113,8 @@ void ApplyZoom(const DeferredStartWindows& w) {
     const double zoom = Settings.Real(Setting::ZoomCamScale);
     w.Form3.Edit22->SetText(std::to_string(Settings.Integer(Setting::ZoomCamScale)));
     w.Scene.GLCamera1->SetSceneScale(static_cast<float>(zoom / 100));
-    RegWriteString(KeySetKey(KeySetName) + "\\Cam", "ZoomCamScale", w.Form3.Edit22->Text(),
-                   HKEY_CURRENT_USER);
+    RegWriteString(KeySetKey(KeySetName) + CamSubkey, regvalue::ZoomCamScale,
+                   w.Form3.Edit22->Text(), HKEY_CURRENT_USER);
 }
 
 void ApplyFrame(const DeferredStartWindows& w) {
@@ -183,9 +186,9 @@ void ApplyTouch(const DeferredStartWindows& w) {
         w.Form3.CheckBox14->SetChecked(true);
         w.Form3.CheckBox15->SetChecked(true);
     }
-    if (RegReadInteger(GlobalKey, "Touchscreen", HKEY_CURRENT_USER) == 1)
+    if (RegReadInteger(GlobalKey, regvalue::Touchscreen, HKEY_CURRENT_USER) == 1)
         w.Form3.CheckBox14->SetChecked(true);
-    if (RegReadInteger(GlobalKey, "TouchDelay", HKEY_CURRENT_USER) == 1)
+    if (RegReadInteger(GlobalKey, regvalue::TouchDelay, HKEY_CURRENT_USER) == 1)
         w.Form3.CheckBox15->SetChecked(true);
 }
 

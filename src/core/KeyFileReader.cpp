@@ -1,6 +1,7 @@
 #include "core/KeyFileReader.h"
 
 #include "core/RegistryDefaults.h"
+#include "core/RegistryPath.h"
 #include "core/RestartScript.h"
 #include "platform/registry/RegStore.h"
 #include "platform/report/Report.h"
@@ -273,7 +274,7 @@ void ReadKeyRecords(const std::vector<std::string>& lines, const KeyReaderContex
 
     ParsedFieldRow parsed;
     parsed.fill(Cell(0));
-    const std::string hintKey = KeySetKey(context.keySetName) + "\\KeyHintText";
+    const std::string hintKey = KeySetKey(context.keySetName) + KeyHintSubkey;
 
     // The tables get room for this key set's records once, not a row at a time.
     ReserveKeyTable(records.back().key);

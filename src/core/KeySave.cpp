@@ -11,11 +11,11 @@
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
 #include "core/RegistryDefaults.h"
+#include "core/ScriptHotkeys.h"
 #include "core/TextPath.h"
 #include "forms/TForm1.h"
 #include "forms/TForm3.h"
 #include "forms/TForm7.h"
-#include "platform/keyboard/SendKeys.h"
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Messages.h"
 
@@ -171,12 +171,6 @@ std::optional<std::string> settingsRefusal(const std::string& line) {
     return std::nullopt;
 }
 
-void sendSettingKeys(const std::string& keySetName, const char* valueName) {
-    const std::string keys = RegReadString(KeySetKey(keySetName), valueName, HKEY_CURRENT_USER);
-    if (!keys.empty())
-        SendKeys(keys, true);
-}
-
 } // namespace
 
 // The checks are start-up's own: the header tag, the settings line's window boxes, the records,
@@ -297,8 +291,8 @@ std::optional<std::string> SaveTextAndRestart(const SaveRestartContext& context,
     if (std::optional<std::string> refused = keyFileWriteRefusal(*target))
         return refused;
     try {
-        sendSettingKeys(context.keySetName, "AutohotkeySuspend");
-        sendSettingKeys(context.keySetName, "QuitAutohotkeySendkey");
+        SendSuspendHotkey(KeySetKey(context.keySetName));
+        SendQuitHotkey(KeySetKey(context.keySetName));
     } catch (const std::exception& e) {
         return std::string("error, the scripts could not be told: ") + e.what();
     }

@@ -1,6 +1,9 @@
 #include "core/RegistryDefaults.h"
 
 #include "core/Cell.h"
+#include "core/CommandValues.h"
+#include "core/RegistryNames.h"
+#include "core/RegistryPath.h"
 
 #include <cmath>
 #include <limits>
@@ -26,63 +29,54 @@ std::string integerText(const std::string& setting) {
 
 } // namespace
 
-std::vector<RegistryEntry> WindowBoxEntries(const std::string& keySetName, const std::string& box,
+std::vector<RegistryEntry> WindowBoxEntries(const std::string& keySetName, WindowBox box,
                                             const std::array<std::string, 4>& texts) {
-    const std::string key = KeySetKey(keySetName) + "\\PosWindow\\" + box;
-    return {text(key, "left", texts[0]), text(key, "top", texts[1]), text(key, "width", texts[2]),
-            text(key, "height", texts[3]), dword(key, "StartAuto", 0)};
+    const std::string key = KeySetKey(keySetName) + BoxRegistryKey(box);
+    return {text(key, regvalue::BoxLeft, texts[0]), text(key, regvalue::BoxTop, texts[1]),
+            text(key, regvalue::BoxWidth, texts[2]), text(key, regvalue::BoxHeight, texts[3]),
+            dword(key, regvalue::StartAuto, TriggerIdle)};
 }
 
 std::vector<RegistryEntry> RegistryDefaultEntries(const RegistryDefaultsInput& in) {
+    using namespace regvalue;
     const std::string set = KeySetKey(in.keySetName);
-    const std::string pictures = set + "\\LoadMultiPicture";
-    const std::string cam = set + "\\Cam";
+    const std::string pictures = set + PicturesSubkey;
+    const std::string cam = set + CamSubkey;
     std::vector<RegistryEntry> e;
-    e.push_back(dword(GlobalKey, "ScreenWidth", in.screenWidth));
-    e.push_back(dword(GlobalKey, "ScreenHeight", in.screenHeight));
-    e.push_back(dword(pictures, "0Auto", 0));
+    e.push_back(dword(GlobalKey, ScreenWidth, in.screenWidth));
+    e.push_back(dword(GlobalKey, ScreenHeight, in.screenHeight));
+    e.push_back(dword(pictures, PictureTrigger, TriggerIdle));
     for (const char* n : {"2", "3", "4", "5"})
-        e.push_back(dword(pictures + "\\" + n, "0Auto", 0));
-    e.push_back(text(set, "path", in.programPath));
-    e.push_back(text(set, "Hidegroup", "x"));
-    e.push_back(dword(set, "HidegroupAuto", 0));
-    e.push_back(text(set, "Showgroup", "x"));
-    e.push_back(dword(set, "ShowgroupAuto", 0));
-    // Channel 1's comments are lower case; channels 2 to 5 capitalise theirs (and their own
-    // resets write the capitalised forms). Scripts may match either text.
-    e.push_back(text(set, "HideKey", "0[1;40]"));
-    e.push_back(text(set, "ShowKey", "0[1;40]"));
-    e.push_back(text(set, "MoveKey", "0[1;40;0;100;100] //x;y;z"));
-    e.push_back(
-        text(set, "SizeKey", "0[1;40;100;100;255] //width;height;dept or Tranparency=0 to 255"));
-    e.push_back(text(set, "TurnKey", "0[1;40;0;50;0] //rollAngle;pitchAngle;turnAngle"));
-    for (const char* n : {"2", "3", "4", "5"}) {
-        const std::string c = n;
-        e.push_back(text(set, "HideKey" + c, "0[1;40]"));
-        e.push_back(text(set, "ShowKey" + c, "0[1;40]"));
-        e.push_back(text(set, "MoveKey" + c, "0[1;40;0;100;100] //x;y;z"));
-        e.push_back(text(set, "SizeKey" + c,
-                         "0[1;40;100;100;255] //Width;Height;Dept or Tranparency=0 to 255"));
-        e.push_back(text(set, "TurnKey" + c, "0[1;40;0;50;0] //RollAngle;PitchAngle;TurnAngle"));
-    }
-    e.push_back(text(cam, "CamPosX", integerText(in.camPosX)));
-    e.push_back(text(cam, "CamPosY", integerText(in.camPosY)));
-    e.push_back(text(cam, "CamPosZ", integerText(in.camPosZ)));
-    e.push_back(dword(cam, "CamPosAuto", 0));
-    e.push_back(text(cam, "ZoomCamScale", "0"));
-    e.push_back(dword(cam, "ZoomCamScaleAuto", 0));
-    e.push_back(dword(set, "Hidewindow", 3));
-    e.push_back(text(set, "AutohotkeySuspend", "{f11}"));
-    e.push_back(text(set, "QuitAutohotkeySendkey", "^+!q"));
-    e.push_back(text(set, "Sendkey", "test"));
-    e.push_back(dword(set, "SendkeyAuto", 0));
-    e.push_back(dword(set, "ShowDesignModus", 0));
-    e.push_back(dword(set, "ShowMoveModus", 0));
-    e.push_back(dword(set, "SoundOn", 0));
-    e.push_back(dword(set, "SoundOff", 0));
-    for (const char* n : {"AutoHide", "ShowInTaskbar", "AlwaysOnTop", "BorderLess", "ShowMenu",
-                          "IdleModus", "ShowAxis", "ShowHint"})
-        e.push_back(dword(set, n, 3));
+        e.push_back(dword(pictures + "\\" + n, PictureTrigger, TriggerIdle));
+    e.push_back(text(set, ProgramPath, in.programPath));
+    e.push_back(text(set, Hidegroup, "x"));
+    e.push_back(dword(set, HidegroupAuto, TriggerIdle));
+    e.push_back(text(set, Showgroup, "x"));
+    e.push_back(dword(set, ShowgroupAuto, TriggerIdle));
+    for (int channel = 1; channel <= KeyChannelCount; ++channel)
+        for (int i = 0; i < KeyCommandCount; ++i) {
+            const auto command = static_cast<KeyCommand>(i);
+            e.push_back(text(set, KeyCommandValueName(command, channel),
+                             KeyCommandStartText(command, channel)));
+        }
+    e.push_back(text(cam, CamPosX, integerText(in.camPosX)));
+    e.push_back(text(cam, CamPosY, integerText(in.camPosY)));
+    e.push_back(text(cam, CamPosZ, integerText(in.camPosZ)));
+    e.push_back(dword(cam, CamPosAuto, TriggerIdle));
+    e.push_back(text(cam, ZoomCamScale, "0"));
+    e.push_back(dword(cam, ZoomCamScaleAuto, TriggerIdle));
+    e.push_back(dword(set, Hidewindow, HidewindowIdle));
+    e.push_back(text(set, AutohotkeySuspend, "{f11}"));
+    e.push_back(text(set, QuitAutohotkeySendkey, "^+!q"));
+    e.push_back(text(set, Sendkey, "test"));
+    e.push_back(dword(set, SendkeyAuto, TriggerIdle));
+    e.push_back(dword(set, ShowDesignModus, TriggerIdle));
+    e.push_back(dword(set, ShowMoveModus, TriggerIdle));
+    e.push_back(dword(set, SoundOn, TriggerIdle));
+    e.push_back(dword(set, SoundOff, TriggerIdle));
+    for (const char* n : {AutoHide, ShowInTaskbar, AlwaysOnTop, BorderLess, ShowMenu, IdleModus,
+                          ShowAxis, ShowHint})
+        e.push_back(dword(set, n, SettingIdle));
     return e;
 }
 
@@ -108,8 +102,7 @@ namespace tolvane {
 void WriteWindowBoxCopy(const std::string& keySetName, const SettingsTable& settings,
                         WindowBox box) {
     const BoxEntries e = EntriesOf(box);
-    const std::string name = box == WindowBox::Expanded ? "MainMaxWindow" : "MainMinWindow";
-    WriteRegistryEntries(WindowBoxEntries(keySetName, name,
+    WriteRegistryEntries(WindowBoxEntries(keySetName, box,
                                           {settings.Text(e.left), settings.Text(e.top),
                                            settings.Text(e.width), settings.Text(e.height)}));
 }

@@ -22,10 +22,10 @@ struct RegistryEntry {
     bool operator==(const RegistryEntry&) const = default;
 };
 
-// One window box's copy: "left", "top", "width", "height" with the texts of the settings as
-// read (position words included), then "StartAuto" := 0. `box` is "MainMaxWindow" (settings 1
-// to 4) or "MainMinWindow" (settings 7 to 10).
-std::vector<RegistryEntry> WindowBoxEntries(const std::string& keySetName, const std::string& box,
+// One window box's copy under its sub-key (BoxRegistryKey): "left", "top", "width", "height"
+// with the texts of the settings as read (position words included), then "StartAuto" := 0.
+// The expanded box's texts are settings 1 to 4, the collapsed box's 7 to 10.
+std::vector<RegistryEntry> WindowBoxEntries(const std::string& keySetName, WindowBox box,
                                             const std::array<std::string, 4>& texts);
 
 struct RegistryDefaultsInput {

@@ -1,8 +1,10 @@
 #include "core/ScriptLauncher.h"
 
+#include "core/CommandValues.h"
 #include "core/RegistryDefaults.h"
+#include "core/RegistryNames.h"
 #include "core/RestartScript.h"
-#include "platform/keyboard/SendKeys.h"
+#include "core/ScriptHotkeys.h"
 #include "platform/process/Process.h"
 #include "platform/registry/RegStore.h"
 #include "platform/report/Report.h"
@@ -23,14 +25,6 @@ void start(const std::vector<std::string>& argv) {
                                error);
 }
 
-// Every running script that defines the hotkey quits on it; an empty value sends nothing.
-void sendQuitHotkey(const std::string& keySetName) {
-    std::string keys =
-        RegReadString(KeySetKey(keySetName), "QuitAutohotkeySendkey", HKEY_CURRENT_USER);
-    if (!keys.empty())
-        SendKeys(keys, true);
-}
-
 } // namespace
 
 std::vector<std::string> ScriptCommand(const ScriptPlace& place, const std::string& baseName,
@@ -48,7 +42,7 @@ void RunScript(const ScriptPlace& place, const std::string& baseName, const std:
 
 void RestartProgram(const ScriptPlace& place, const std::string& keySetName) {
     requireWorkDir(place);
-    sendQuitHotkey(keySetName);
+    SendQuitHotkey(KeySetKey(keySetName));
     StartRestartScript(place);
 }
 
@@ -67,14 +61,14 @@ void QuitScriptsOnClose(const std::string& keySetName) {
         return;
     }
     try {
-        sendQuitHotkey(keySetName);
+        SendQuitHotkey(KeySetKey(keySetName));
     } catch (const std::exception& e) {
         // A quit value left at 1 would make the next start quit at once.
         ReportOnStderr(std::string("tolvane: quit hotkey not sent: ") + e.what());
     }
     const std::string key = KeySetKey(keySetName);
-    RegWriteInteger(key, "quit", 0, HKEY_CURRENT_USER);
-    RegWriteInteger(key, "restart", 0, HKEY_CURRENT_USER);
+    RegWriteInteger(key, regvalue::Quit, TriggerIdle, HKEY_CURRENT_USER);
+    RegWriteInteger(key, regvalue::Restart, TriggerIdle, HKEY_CURRENT_USER);
 }
 
 } // namespace tolvane

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 
+#include "core/RegistryPath.h"
 #include "platform/ui/Messages.h"
 #include "platform/window/Screen.h"
 
@@ -51,7 +52,7 @@ BoxEntries EntriesOf(WindowBox box) {
 }
 
 const char* BoxRegistryKey(WindowBox box) {
-    return box == WindowBox::Expanded ? "\\PosWindow\\MainMaxWindow" : "\\PosWindow\\MainMinWindow";
+    return box == WindowBox::Expanded ? ExpandedBoxSubkey : CollapsedBoxSubkey;
 }
 
 BoxRect BoxRectOf(const SettingsTable& settings, WindowBox box) {

@@ -3,6 +3,7 @@
 // boxes made of them. Every entry keeps the text it was read with until code stores a number
 // or a flag into it; users convert on use, with "." as the decimal point whatever the locale.
 #include "core/Cell.h"
+#include "core/RegistryPath.h"
 #include "platform/window/Screen.h"
 
 #include <array>
@@ -89,7 +90,7 @@ struct BoxEntries {
 };
 BoxEntries EntriesOf(WindowBox box);
 // The registry sub-key that mirrors a box, below the key set's registry key.
-const char* BoxRegistryKey(WindowBox box); // "\PosWindow\MainMaxWindow" / "...MainMinWindow"
+const char* BoxRegistryKey(WindowBox box); // ExpandedBoxSubkey / CollapsedBoxSubkey
 
 // Left, top, width and height of a box converted to integers, in that order; throws
 // ConversionError on an entry that is no number.

@@ -1,5 +1,6 @@
 #include "core/ToolWindowPlace.h"
 
+#include "core/RegistryNames.h"
 #include "platform/registry/RegStore.h"
 #include "platform/window/Screen.h"
 #include "platform/window/WindowPlace.h"
@@ -24,14 +25,14 @@ std::optional<int> placeEntry(const SettingsTable& settings, Setting s) {
 
 StoredPlace ReadStoredPlace(const std::string& key, bool withSize) {
     StoredPlace place;
-    place.rememberpos = RegReadInteger(key, "rememberpos", HKEY_CURRENT_USER);
+    place.rememberpos = RegReadInteger(key, regvalue::RememberPlace, HKEY_CURRENT_USER);
     if (place.rememberpos != 1)
         return place;
-    place.left = RegReadInteger(key, "Left", HKEY_CURRENT_USER);
-    place.top = RegReadInteger(key, "Top", HKEY_CURRENT_USER);
+    place.left = RegReadInteger(key, regvalue::PlaceLeft, HKEY_CURRENT_USER);
+    place.top = RegReadInteger(key, regvalue::PlaceTop, HKEY_CURRENT_USER);
     if (withSize) {
-        place.width = RegReadInteger(key, "Width", HKEY_CURRENT_USER);
-        place.height = RegReadInteger(key, "Height", HKEY_CURRENT_USER);
+        place.width = RegReadInteger(key, regvalue::PlaceWidth, HKEY_CURRENT_USER);
+        place.height = RegReadInteger(key, regvalue::PlaceHeight, HKEY_CURRENT_USER);
     }
     return place;
 }
@@ -46,12 +47,12 @@ void StorePlace(const std::string& key, const QRect& place, bool withSize,
             RegWriteInteger(k, name, value, HKEY_CURRENT_USER);
         };
     }
-    writer(key, "rememberpos", 1);
-    writer(key, "Left", place.x());
-    writer(key, "Top", place.y());
+    writer(key, regvalue::RememberPlace, 1);
+    writer(key, regvalue::PlaceLeft, place.x());
+    writer(key, regvalue::PlaceTop, place.y());
     if (withSize) {
-        writer(key, "Width", place.width());
-        writer(key, "Height", place.height());
+        writer(key, regvalue::PlaceWidth, place.width());
+        writer(key, regvalue::PlaceHeight, place.height());
     }
     if (batch)
         batch->Commit();

@@ -1,12 +1,13 @@
 #include "editor/CommandEditorToolBar.h"
 
+#include "core/RegistryNames.h"
 #include "platform/ui/Align.h"
 
 namespace tolvane::editor {
 
 ClipboardMemos CommandEditorMemos(TForm10& form) {
     return ClipboardMemos{
-        form.Memo5, {form.Memo6, form.Memo7, form.Memo8}, "HideShowTheMemoClipboards"};
+        form.Memo5, {form.Memo6, form.Memo7, form.Memo8}, regvalue::CommandEditorClipboardsHidden};
 }
 
 MemoToolBarButtons CommandEditorButtons(TForm10& form) {

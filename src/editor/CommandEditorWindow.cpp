@@ -2,6 +2,7 @@
 // installation of every handler of the editor.
 #include "core/KeyTable.h"
 #include "core/ProgramPaths.h"
+#include "core/RegistryPath.h"
 #include "core/Settings.h"
 #include "core/ToolWindowPlace.h"
 #include "core/WholeNumber.h"
@@ -64,7 +65,7 @@ void ShowPage(TForm10& f, int kind) {
 } // namespace detail
 
 std::string QuibWindowKey(const std::string& keySetKey) {
-    return keySetKey + "\\PosWindow\\QuibWindow";
+    return keySetKey + CommandEditorSubkey;
 }
 
 void FormCreate(CommandEditor& ed) {

@@ -1,5 +1,6 @@
 #include "editor/MemoToolBar.h"
 
+#include "core/RegistryNames.h"
 #include "core/RegistryPath.h"
 #include "editor/TextControl.h"
 #include "platform/registry/RegStore.h"
@@ -13,7 +14,7 @@
 namespace tolvane::editor {
 namespace {
 
-constexpr const char* kFontSize = "fontsize";
+constexpr const char* kFontSize = regvalue::FontSize;
 
 std::vector<QPointer<QPlainTextEdit>>& fontSizeMemos() {
     static std::vector<QPointer<QPlainTextEdit>> memos;

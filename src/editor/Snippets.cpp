@@ -2,6 +2,7 @@
 // into the script memo by the snippet insertion rule. A cancelled dialog, a refused name or a
 // failed copy inserts nothing, so no half-built block is left in the script.
 #include "core/KeySetCopy.h"
+#include "core/RegistryNames.h"
 #include "core/RegistryPath.h"
 #include "core/ScriptEscape.h"
 #include "core/Settings.h"
@@ -75,7 +76,7 @@ void refuse(const std::string& why) {
 // set's "LoadMultiPicture" key.
 std::string multiPictureLine(const CommandEditor& ed, const char* type, const std::string& rest) {
     return std::string("RegWrite, REG_") + type + ", HKEY_CURRENT_USER, " +
-           EscapeScriptText(KeySetKey(ed.links.keySetName)) + "\\LoadMultiPicture," + rest;
+           EscapeScriptText(KeySetKey(ed.links.keySetName)) + PicturesSubkey + "," + rest;
 }
 
 // The picture of one wizard entry, copied into "1 pictures"; its name, or why there is none.
@@ -174,7 +175,9 @@ void Button28Click(CommandEditor& ed) {
         }
         if (ed.MultiPictureState == 1) {
             InsertSnippetLine(*f.Memo5, "");
-            InsertSnippetLine(*f.Memo5, multiPictureLine(ed, "DWORD", "0Auto,1  ;Start Auto"));
+            InsertSnippetLine(*f.Memo5, multiPictureLine(ed, "DWORD",
+                                                         std::string(regvalue::PictureTrigger) +
+                                                             ",1  ;Start Auto"));
             ed.MultiPictureState = 7;
             ed.MultiPictureTotalText = std::to_string(*n);
         }

@@ -1,17 +1,19 @@
 #include "editor/TextEditor.h"
 
+#include "core/RegistryNames.h"
+#include "core/RegistryPath.h"
 #include "core/ToolWindowPlace.h"
 #include "platform/window/Screen.h"
 
 namespace tolvane::editor {
 
 std::string EditorPlaceKey(const std::string& keySetKey) {
-    return keySetKey + "\\PosWindow\\EditorWindow";
+    return keySetKey + TextEditorSubkey;
 }
 
 ClipboardMemos TextEditorMemos(TForm7& form) {
     return ClipboardMemos{
-        form.Memo1, {form.Memo3, form.Memo4, form.Memo5}, "HideShowTheMemoClipboards2"};
+        form.Memo1, {form.Memo3, form.Memo4, form.Memo5}, regvalue::TextEditorClipboardsHidden};
 }
 
 MemoToolBarButtons TextEditorButtons(TForm7& form) {

@@ -1,10 +1,13 @@
 #include "interaction/DesignButtons.h"
 
+#include "core/CommandValues.h"
 #include "core/RegistryDefaults.h"
+#include "core/RegistryNames.h"
+#include "core/RegistryPath.h"
+#include "core/ScriptHotkeys.h"
 #include "core/Settings.h"
 #include "core/WholeNumber.h"
 #include "forms/TForm3.h"
-#include "platform/keyboard/SendKeys.h"
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Messages.h"
 
@@ -34,7 +37,7 @@ void groupCommand(const DesignButtonLinks& links, const char* letters, const cha
 // The leading "1" marks the range command pending; key command channel 1 takes it from there.
 // Only whole numbers go in: an empty edit or one holding "3a" or "1;5" would give the channel a
 // command it cannot carry out (which stops the program) or one with fields nobody typed.
-void rangeCommand(TForm3& form3, const DesignButtonLinks& links, const char* name) {
+void rangeCommand(TForm3& form3, const DesignButtonLinks& links, const std::string& name) {
     const std::string begin = form3.Edit20->Text();
     const std::string end = form3.Edit21->Text();
     const std::string refused = KeyBoxRefusal(begin, end);
@@ -64,19 +67,19 @@ std::string KeyBoxRefusal(const std::string& begin, const std::string& end) {
 }
 
 void DesignHideGroup(TForm3& form3, const DesignButtonLinks& links) {
-    groupCommand(links, "Hidegroup", "HidegroupAuto", form3.Edit17->Text());
+    groupCommand(links, regvalue::Hidegroup, regvalue::HidegroupAuto, form3.Edit17->Text());
 }
 
 void DesignShowGroup(TForm3& form3, const DesignButtonLinks& links) {
-    groupCommand(links, "Showgroup", "ShowgroupAuto", form3.Edit18->Text());
+    groupCommand(links, regvalue::Showgroup, regvalue::ShowgroupAuto, form3.Edit18->Text());
 }
 
 void DesignHideKeys(TForm3& form3, const DesignButtonLinks& links) {
-    rangeCommand(form3, links, "HideKey");
+    rangeCommand(form3, links, KeyCommandValueName(KeyCommand::Hide, 1));
 }
 
 void DesignShowKeys(TForm3& form3, const DesignButtonLinks& links) {
-    rangeCommand(form3, links, "ShowKey");
+    rangeCommand(form3, links, KeyCommandValueName(KeyCommand::Show, 1));
 }
 
 // The trigger ZoomCamScaleAuto is left alone, so the mix poller does not apply it again.
@@ -92,7 +95,7 @@ void DesignSetZoom(TForm3& form3, const DesignButtonLinks& links) {
         if (links.setSceneScale)
             links.setSceneScale(static_cast<float>(percent) / 100.0f);
         Settings.SetNumber(Setting::ZoomCamScale, percent);
-        RegWriteString(KeySetKey(links.keySetName) + "\\Cam", "ZoomCamScale", text,
+        RegWriteString(KeySetKey(links.keySetName) + CamSubkey, regvalue::ZoomCamScale, text,
                        HKEY_CURRENT_USER);
     });
 }
@@ -100,8 +103,7 @@ void DesignSetZoom(TForm3& form3, const DesignButtonLinks& links) {
 void DesignRestart(const DesignButtonLinks& links) {
     if (!links.scriptPlace)
         throw ScriptStartError("error, the restart script's place is not known");
-    SendKeys(RegReadString(KeySetKey(links.keySetName), "AutohotkeySuspend", HKEY_CURRENT_USER),
-             true);
+    SendSuspendHotkey(KeySetKey(links.keySetName));
     // RestartProgram sends the quit keys before it starts the script.
     RestartProgram(links.scriptPlace(), links.keySetName);
 }

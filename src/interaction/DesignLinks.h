@@ -3,6 +3,7 @@
 // registry keys, the main window's window-manager states and the few scene objects the
 // options switch. The program entry fills it; tests replace the pieces they watch.
 #include "core/RegistryDefaults.h"
+#include "core/RegistryPath.h"
 #include "platform/registry/RegStore.h"
 
 #include <cstdint>
@@ -67,7 +68,7 @@ struct DesignContext {
     void WriteInteger(const std::string& key, const std::string& name, int32_t value) const {
         links.writeInteger(key, name, value);
     }
-    std::string PlaceKey() const { return links.keySetKey + "\\PosWindow\\DesignWindow"; }
+    std::string PlaceKey() const { return links.keySetKey + DesignWindowSubkey; }
 };
 
 } // namespace tolvane

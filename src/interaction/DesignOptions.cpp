@@ -1,5 +1,6 @@
 #include "interaction/DesignOptions.h"
 
+#include "core/RegistryNames.h"
 #include "core/Settings.h"
 #include "forms/FramePanels.h"
 #include "forms/TForm1.h"
@@ -77,12 +78,12 @@ void CheckBox14Change(DesignContext& ctx) {
         touch->SetEnabled(false);
         f.CheckBox15->hide();
         f.CheckBox15->SetChecked(false);
-        ctx.WriteInteger(global, "TouchScreen", 0);
-        ctx.WriteInteger(global, "Touchdelay", 0);
+        ctx.WriteInteger(global, regvalue::TouchscreenAsWritten, 0);
+        ctx.WriteInteger(global, regvalue::TouchDelayOff, 0);
     } else {
         touch->SetEnabled(true);
         f.CheckBox15->show();
-        ctx.WriteInteger(global, "TouchScreen", 1);
+        ctx.WriteInteger(global, regvalue::TouchscreenAsWritten, 1);
     }
 }
 
@@ -92,9 +93,9 @@ void CheckBox15Change(DesignContext& ctx) {
     if (f.CheckBox15->Checked()) {
         // A touch delay needs the touch screen mode; ticking it here runs its handler.
         f.CheckBox14->SetChecked(true);
-        ctx.WriteInteger(ctx.links.globalKey, "TouchDelay", 1);
+        ctx.WriteInteger(ctx.links.globalKey, regvalue::TouchDelay, 1);
     } else {
-        ctx.WriteInteger(ctx.links.globalKey, "TouchDelay", 0);
+        ctx.WriteInteger(ctx.links.globalKey, regvalue::TouchDelay, 0);
     }
 }
 

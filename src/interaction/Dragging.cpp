@@ -3,6 +3,8 @@
 #include "core/KeyTable.h"
 #include "core/NumberFormat.h"
 #include "core/RegistryDefaults.h"
+#include "core/RegistryNames.h"
+#include "core/RegistryPath.h"
 #include "core/Settings.h"
 #include "core/ShapeUnits.h"
 #include "core/WholeNumber.h"
@@ -291,7 +293,7 @@ void cameraModes(ClickContext& ctx, int x, int y) {
         const int zoom = RoundHalfEven(static_cast<double>(camera.SceneScale()) * 100);
         Settings.SetNumber(Setting::ZoomCamScale, zoom);
         f.Edit22->SetText(std::to_string(zoom));
-        RegWriteString(ctx.KeySetKey() + "\\Cam", "ZoomCamScale", f.Edit22->Text(),
+        RegWriteString(ctx.KeySetKey() + CamSubkey, regvalue::ZoomCamScale, f.Edit22->Text(),
                        HKEY_CURRENT_USER);
         break;
     }

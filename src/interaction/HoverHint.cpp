@@ -1,6 +1,7 @@
 #include "interaction/HoverHint.h"
 
 #include "core/KeyTable.h"
+#include "core/RegistryPath.h"
 #include "core/Settings.h"
 #include "forms/MainScene.h"
 #include "forms/TForm1.h"
@@ -111,7 +112,7 @@ void HoverStep(HoverContext& ctx, int x, int y) {
     const std::string number = name.size() > 3 ? name.substr(3) : std::string();
     hint.Label1->SetCaption(number);
     const std::string text =
-        RegReadString(click.KeySetKey() + "\\KeyHintText", number, HKEY_CURRENT_USER);
+        RegReadString(click.KeySetKey() + KeyHintSubkey, number, HKEY_CURRENT_USER);
     hint.Label2->SetCaption(text);
     const std::optional<int> key = KeyNumberOfName(name);
     if (!key)

@@ -4,6 +4,7 @@
 // command editor's hooks, hides and shows its groups, plays its sound and, outside design
 // mode, starts its script. The release, the repeat and the pointer sampling are in
 // KeyRelease.h; both share the click state below with the view's hover and drag handlers.
+#include "core/RegistryPath.h"
 #include "core/ScriptLauncher.h"
 #include "interaction/PressEffect.h"
 
@@ -96,7 +97,7 @@ struct ClickContext {
     ClickState state;
 
     std::string KeySetKey() const;
-    std::string PointerKey() const { return KeySetKey() + "\\PosMousePointerRespons"; }
+    std::string PointerKey() const { return KeySetKey() + PointerResponseSubkey; }
     // Design mode (the main window's "D" box) or TouchScreen (the design window's box): the
     // press effect and the repeat are off.
     bool EffectsOff() const;

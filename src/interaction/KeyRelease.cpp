@@ -1,6 +1,7 @@
 #include "interaction/KeyRelease.h"
 
 #include "core/KeyTable.h"
+#include "core/RegistryNames.h"
 #include "core/Settings.h"
 #include "forms/TForm1.h"
 #include "forms/TForm3.h"
@@ -101,8 +102,8 @@ std::string PointerWriteError(const std::string& reason) {
 
 std::optional<QPoint> StoredPointerPosition(const ClickContext& ctx) {
     const std::string key = ctx.PointerKey();
-    const std::optional<int32_t> x = storedDword(key, "x");
-    const std::optional<int32_t> y = storedDword(key, "y");
+    const std::optional<int32_t> x = storedDword(key, regvalue::PointerX);
+    const std::optional<int32_t> y = storedDword(key, regvalue::PointerY);
     if (!x || !y)
         return std::nullopt;
     return QPoint(*x, *y);
@@ -117,10 +118,10 @@ void PosMousePointerResponsTimer1Timer(ClickContext& ctx) {
     s.PrevCursorPos = ctx.links.cursorPos();
     const std::string key = ctx.PointerKey();
     try {
-        RegWriteInteger(key, "x", previous.x(), HKEY_CURRENT_USER);
-        RegWriteInteger(key, "y", previous.y(), HKEY_CURRENT_USER);
-        RegWriteInteger(key, "interval", ctx.form1.PosMousePointerResponsTimer1->Interval(),
-                        HKEY_CURRENT_USER);
+        RegWriteInteger(key, regvalue::PointerX, previous.x(), HKEY_CURRENT_USER);
+        RegWriteInteger(key, regvalue::PointerY, previous.y(), HKEY_CURRENT_USER);
+        RegWriteInteger(key, regvalue::PointerInterval,
+                        ctx.form1.PosMousePointerResponsTimer1->Interval(), HKEY_CURRENT_USER);
         s.PointerErrorShown = false;
     } catch (const RegistryError& e) {
         if (s.PointerErrorShown)

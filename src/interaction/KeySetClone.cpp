@@ -1,5 +1,6 @@
 #include "interaction/KeySetClone.h"
 
+#include "core/ScriptHotkeys.h"
 #include "platform/files/AsciiCase.h"
 
 #include "core/FolderCopy.h"
@@ -7,7 +8,6 @@
 #include "core/RegistryPath.h"
 #include "forms/TForm3.h"
 #include "forms/TForm7.h"
-#include "platform/keyboard/SendKeys.h"
 #include "platform/registry/RegStore.h"
 #include "platform/ui/Messages.h"
 
@@ -232,8 +232,7 @@ bool DesignCreateNew(TForm3& form3, const CloneLinks& links) {
     form3.close();
     if (links.quit)
         links.quit();
-    SendKeys(RegReadString(KeySetKey(links.keySetName), "QuitAutohotkeySendkey", HKEY_CURRENT_USER),
-             true);
+    SendQuitHotkey(KeySetKey(links.keySetName));
     return true;
 }
 

@@ -149,8 +149,8 @@ TEST(RegistryDefaults, The71ValuesInOrderAndExactly) {
     // The order written: the window boxes, then (after the hints) the defaults.
     std::vector<std::string> written, expected;
     for (const auto& box :
-         {WindowBoxEntries("Demo", "MainMaxWindow", {"center", "top", "300", "200"}),
-          WindowBoxEntries("Demo", "MainMinWindow", {"right", "bottom", "60", "40"}),
+         {WindowBoxEntries("Demo", WindowBox::Expanded, {"center", "top", "300", "200"}),
+          WindowBoxEntries("Demo", WindowBox::Collapsed, {"right", "bottom", "60", "40"}),
           RegistryDefaultEntries(Input("Demo", "/opt/keys/Demo"))})
         for (const RegistryEntry& e : box)
             written.push_back(e.keyPath + "|" + e.valueName + "|" +

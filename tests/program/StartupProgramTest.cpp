@@ -41,8 +41,9 @@ std::vector<tolvane::RegistryEntry> ExpectedDefaults(const KeySetFixture& f,
                                                      const std::array<std::string, 26>& s) {
     using namespace tolvane;
     std::vector<RegistryEntry> all =
-        WindowBoxEntries(f.Name(), "MainMaxWindow", {s[0], s[1], s[2], s[3]});
-    for (RegistryEntry& e : WindowBoxEntries(f.Name(), "MainMinWindow", {s[6], s[7], s[8], s[9]}))
+        WindowBoxEntries(f.Name(), WindowBox::Expanded, {s[0], s[1], s[2], s[3]});
+    for (RegistryEntry& e :
+         WindowBoxEntries(f.Name(), WindowBox::Collapsed, {s[6], s[7], s[8], s[9]}))
         all.push_back(e);
     RegistryDefaultsInput in;
     in.keySetName = f.Name();
