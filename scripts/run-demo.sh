@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lays the demo key set out in ./run/demo with the program copied beside its key file, and
 # starts it from that folder. Needs an X11 display; builds only what the demo uses: the
-# program, the registry tool, the interpreter with its GUI module, and the demo's media.
+# program, the registry tool, the interpreter with its two modules, and the demo's media.
 # JOBS limits the build's parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,8 +22,8 @@ mkdir -p "$demo"
 cp -r "$root/examples/demo/." "$demo/"
 cp -r "$build/examples/demo/." "$demo/"
 cp "$build/src/tolvane" "$demo/Demo"
-# The scripts' tools: the interpreter finds its GUI module (message boxes, the clipboard)
-# beside itself.
+# The scripts' tools: the interpreter finds its two modules (message boxes and the clipboard;
+# hotkeys, windows and keystrokes) beside itself.
 for tool in tools/reg/tolvane-reg tools/ahk/tolvane-ahk tools/ahk/tolvane-ahk-gui.so tools/ahk/tolvane-ahk-desktop.so; do
   cp "$build/$tool" "$demo/"
 done
