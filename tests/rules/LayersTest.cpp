@@ -3,6 +3,8 @@
 // interaction and editor stand side by side and never include each other; src/main.cpp is the
 // program entry, at the top. A tool (tools/<name>) includes its own folder and src/platform
 // only: the tools run beside the program and share its platform layers, nothing above them.
+#include "rules/SourceTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,22 +112,13 @@ std::vector<std::string> OwnIncludes(const fs::path& root, const fs::path& file)
 // counts the includes looked at.
 std::vector<std::string> LayerFaults(const fs::path& root, int& checked) {
     std::vector<std::string> faults;
-    for (const char* top : {"src", "tools"}) {
-        if (!fs::is_directory(root / top))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
-            const fs::path& file = entry.path();
-            if (!entry.is_regular_file() ||
-                (file.extension() != ".cpp" && file.extension() != ".h"))
-                continue;
-            const std::string from = fs::relative(file, root).generic_string();
-            for (const std::string& to : OwnIncludes(root, file)) {
-                ++checked;
-                if (std::string why = Fault(from, to); !why.empty())
-                    faults.push_back(from + " includes " + to + ": " + why);
-            }
+    tolvane::test::ForEachOwnSource(root, [&](const fs::path& file, const std::string& from) {
+        for (const std::string& to : OwnIncludes(root, file)) {
+            ++checked;
+            if (std::string why = Fault(from, to); !why.empty())
+                faults.push_back(from + " includes " + to + ": " + why);
         }
-    }
+    });
     return faults;
 }
 
@@ -151,12 +144,6 @@ public:
 private:
     fs::path root_;
 };
-
-// ctest names the source tree (see tolvane_test).
-fs::path SourceRoot() {
-    const char* dir = std::getenv("TOLVANE_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::path();
-}
 
 TEST(Layers, RuleAllowsDownAndRefusesUpAndAcross) {
     struct Case {
@@ -227,7 +214,7 @@ TEST(Layers, BothIncludeFormsAreRead) {
 }
 
 TEST(Layers, EveryIncludeOfTheProgramAndTheToolsRunsDown) {
-    const fs::path root = SourceRoot();
+    const fs::path root = tolvane::test::SourceRoot();
     ASSERT_TRUE(fs::is_directory(root / "src")) << root;
     int checked = 0;
     const std::vector<std::string> faults = LayerFaults(root, checked);

@@ -5,10 +5,11 @@
 // settings "AlwaysOnTop", "ShowAxis" share them, captions say "Hidegroup"), so the literals
 // themselves cannot be banned. The tests' own literals stay: they state the names the scripts
 // use, apart from the program.
+#include "rules/SourceTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,11 +76,6 @@ std::vector<std::string> CallsNamingALiteral(const std::string& line) {
     return out;
 }
 
-fs::path SourceRoot() {
-    const char* dir = std::getenv("TOLVANE_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::path();
-}
-
 TEST(RegistryNames, ACallNamingItsValueWithALiteralIsFound) {
     struct Case {
         const char* line;
@@ -106,27 +102,22 @@ TEST(RegistryNames, ACallNamingItsValueWithALiteralIsFound) {
 }
 
 TEST(RegistryNames, NoRegistryCallOfTheProgramSpellsItsValueName) {
-    const fs::path root = SourceRoot();
+    const fs::path root = tolvane::test::SourceRoot();
     ASSERT_TRUE(fs::is_directory(root / "src")) << root;
     int calls = 0;
-    for (const char* top : {"src", "tools"}) {
-        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
-            const fs::path& file = entry.path();
-            const std::string rel = fs::relative(file, root).generic_string();
-            if (!entry.is_regular_file() || rel.rfind("src/platform/registry/", 0) == 0 ||
-                (file.extension() != ".cpp" && file.extension() != ".h"))
-                continue;
-            std::ifstream in(file);
-            std::string line;
-            for (int n = 1; std::getline(in, line); ++n) {
-                calls += line.find("Reg") != std::string::npos;
-                for (const std::string& call : CallsNamingALiteral(line))
-                    ADD_FAILURE() << rel << ":" << n << ": " << call
-                                  << " names its value with a literal; take the name from "
-                                     "src/core/RegistryNames.h";
-            }
+    tolvane::test::ForEachOwnSource(root, [&calls](const fs::path& file, const std::string& rel) {
+        if (rel.rfind("src/platform/registry/", 0) == 0)
+            return;
+        std::ifstream in(file);
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            calls += line.find("Reg") != std::string::npos;
+            for (const std::string& call : CallsNamingALiteral(line))
+                ADD_FAILURE() << rel << ":" << n << ": " << call
+                              << " names its value with a literal; take the name from "
+                                 "src/core/RegistryNames.h";
         }
-    }
+    });
     // A walk that found nothing would pass the rule.
     EXPECT_GT(calls, 50);
 }
