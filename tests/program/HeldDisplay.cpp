@@ -139,7 +139,10 @@ HeldDisplay::~HeldDisplay() {
 }
 
 std::string HeldDisplay::Name() const {
-    return ":" + std::to_string(number_);
+    // Appended, not prepended to the temporary: GCC 12 at -O3 warns falsely on the latter.
+    std::string name = ":";
+    name += std::to_string(number_);
+    return name;
 }
 
 bool HeldDisplay::WaitForClient(std::chrono::milliseconds timeout) {
