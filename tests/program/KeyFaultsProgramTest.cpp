@@ -22,10 +22,11 @@ enum RecordLine { Picture, Sound, Note, Fields, ScriptType, BlockStart };
 
 // The index in the key file of a line of key `key`'s record (1 for the first key).
 size_t IndexOf(const KeyFileBuilder& keys, int key, RecordLine line) {
-    size_t at = 15;
+    // Six lines a record, and a script's lines between its two markers.
+    size_t at = keys.header.size();
     for (int k = 1; k < key; ++k) {
-        const KeySpec& spec = keys.keys.at(static_cast<size_t>(k - 1));
-        at += 6 + (spec.block ? spec.script.size() + 2 : 0);
+        const KeySpec& before = keys.keys.at(static_cast<size_t>(k - 1));
+        at += 6 + (before.block ? before.script.size() + 2 : 0);
     }
     return at + static_cast<size_t>(line);
 }
